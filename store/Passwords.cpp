@@ -1,1 +1,104 @@
 #include "Passwords.h"
+
+#include "DbConnection.h"
+#include "Prompt.h"
+
+namespace {
+
+std::function<void(int, const QString &)> &unlockHandler()
+{
+    static std::function<void(int, const QString &)> handler;
+    return handler;
+}
+
+// Shifts every character by its key character's distance from "@", the key
+// used cyclically. The result is folded into 0..255 so that it stays a
+// Latin-1 code whatever the input (control characters can go below 0).
+QString shift(const QString &text, const QString &givenKey, int direction)
+{
+    const QString &key = givenKey.isEmpty() ? Passwords::DefaultPasswordKey : givenKey;
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int k = key.at(i % key.size()).unicode() - 64;
+        const int v = (text.at(i).unicode() + direction * k) % 256;
+        result.append(QChar(v < 0 ? v + 256 : v));
+    }
+    return result;
+}
+
+QString storedPassword(const QVariant &field)
+{
+    return Passwords::UnscramblePassword(NullToEmpty(field), Passwords::PasswordKey);
+}
+
+} // namespace
+
+namespace Passwords {
+
+QString ScramblePassword(const QString &text, const QString &key)
+{
+    return shift(text, key, 1);
+}
+
+QString UnscramblePassword(const QString &text, const QString &key)
+{
+    return shift(text, key, -1);
+}
+
+bool IsValidPasswordText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+QSet<int> &UnlockedCabinets()
+{
+    static QSet<int> unlocked;
+    return unlocked;
+}
+
+bool IsCabinetOpen(int cabinetId)
+{
+    if (UnlockedCabinets().contains(cabinetId))
+        return true;
+    // A missing row or a Null field reads as the empty password.
+    return storedPassword(DbConnection::QueryValue(
+                              QStringLiteral("SELECT [Password] FROM Cabinet WHERE CabinetId = ?"),
+                              {cabinetId}))
+        .isEmpty();
+}
+
+bool UnlockCabinet(int cabinetId)
+{
+    if (UnlockedCabinets().contains(cabinetId))
+        return true;
+    const Recordset rs = DbConnection::OpenRecordset(
+        QStringLiteral("SELECT [Password], Name FROM Cabinet WHERE CabinetId = ?"), {cabinetId});
+    const QString password = storedPassword(rs.field(0));
+    const QString name = NullToEmpty(rs.field(1));
+    if (!password.isEmpty()) {
+        const std::optional<QString> reply = Prompt::instance().password(name);
+        if (!reply)
+            return false;
+        // Letter case counts.
+        if (*reply != password) {
+            Prompt::instance().message(QStringLiteral("Access Denied"));
+            return false;
+        }
+    }
+    UnlockedCabinets().insert(cabinetId);
+    if (unlockHandler())
+        unlockHandler()(cabinetId, name);
+    return true;
+}
+
+void setUnlockHandler(std::function<void(int cabinetId, const QString &name)> handler)
+{
+    unlockHandler() = std::move(handler);
+}
+
+} // namespace Passwords
