@@ -1,0 +1,157 @@
+#include "NavLoader.h"
+
+#include "LevelList.h"
+#include "NavIconKeys.h"
+#include "NavIcons.h"
+#include "NavKeys.h"
+#include "NavQueries.h"
+#include "NavTree.h"
+#include "Passwords.h"
+
+#include <QListWidgetItem>
+#include <QMap>
+
+using namespace NavKeys;
+
+namespace {
+
+// The image of a cabinet read with its row: what GetCabinetIconKey gives,
+// without a query per cabinet.
+QString cabinetIconKey(const NavQueries::Row &cabinet)
+{
+    const bool open = !cabinet.locked || Passwords::UnlockedCabinets().contains(cabinet.id);
+    return open ? NavIconKeys::Cabinet : NavIconKeys::Locked;
+}
+
+} // namespace
+
+QString NavLoader::GetCabinetIconKey(int cabinetId)
+{
+    return Passwords::IsCabinetOpen(cabinetId) ? NavIconKeys::Cabinet : NavIconKeys::Locked;
+}
+
+int NavLoader::BuildNavTree()
+{
+    m_list->clear();
+    m_tree->clearAll();
+    m_tree->addNode(QString(), Root, QStringLiteral("File Cabinets"), NavIconKeys::Root);
+    const QVector<NavQueries::Row> cabinets = NavQueries::cabinets();
+    for (const NavQueries::Row &c : cabinets) {
+        const QString key = NavNodeKey(Cabinet, c.id);
+        const QString icon = cabinetIconKey(c);
+        m_tree->addNode(Root, key, c.name, icon);
+        m_list->addEntry(key, c.name, icon);
+        // A cabinet with a password shows its drawers only once it is opened.
+        if (!c.locked)
+            LoadDrawersOfCabinet(key);
+    }
+    return int(cabinets.size());
+}
+
+void NavLoader::LoadDrawersOfCabinet(const QString &cabinetKey)
+{
+    QVector<NavTree::NewNode> nodes;
+    for (const NavQueries::Row &d : NavQueries::drawersOfCabinet(idOf(cabinetKey)))
+        nodes.append({NavNodeKey(Drawer, d.id), d.name, d.name});
+    m_tree->addNodes(cabinetKey, nodes, NavIconKeys::Drawer);
+}
+
+void NavLoader::LoadFoldersOfCabinet(const QString &cabinetKey)
+{
+    QMap<int, QVector<NavTree::NewNode>> byDrawer;
+    for (const NavQueries::Row &f : NavQueries::foldersOfCabinet(idOf(cabinetKey)))
+        byDrawer[f.parentId].append({NavNodeKey(Folder, f.id), f.name, f.name});
+    for (auto it = byDrawer.cbegin(); it != byDrawer.cend(); ++it)
+        m_tree->addNodes(NavNodeKey(Drawer, it.key()), it.value(), NavIconKeys::Folder);
+}
+
+void NavLoader::LoadDocumentsOfDrawer(const QString &drawerKey)
+{
+    QMap<int, QVector<NavTree::NewNode>> byFolder;
+    for (const NavQueries::Row &d : NavQueries::documentsOfDrawer(idOf(drawerKey)))
+        byFolder[d.parentId].append({NavNodeKey(Document, d.id), NavQueries::DocumentNodeText(d.name, d.date), d.name});
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
+        m_tree->addNodes(NavNodeKey(Folder, it.key()), it.value(), NavIconKeys::Document);
+}
+
+void NavLoader::openNode(const QString &key)
+{
+    const QString prefix = prefixOf(key);
+    if (prefix == Cabinet) {
+        LoadDrawersOfCabinet(key);
+        LoadFoldersOfCabinet(key);
+    } else if (prefix == Drawer) {
+        LoadDocumentsOfDrawer(key);
+    }
+    m_tree->selectNode(key);
+    m_tree->expandNode(key);
+}
+
+void NavLoader::loadAhead(const QString &key)
+{
+    if (prefixOf(key) == Cabinet)
+        LoadFoldersOfCabinet(key);
+    else if (prefixOf(key) == Drawer)
+        LoadDocumentsOfDrawer(key);
+}
+
+void NavLoader::cabinetUnlocked(int cabinetId, const QString &name)
+{
+    // The node is updated in place (never deleted inside the click that is
+    // being handled): open image, its drawers loaded afresh whatever the
+    // unlock was for, selected and expanded.
+    const QString key = NavNodeKey(Cabinet, cabinetId);
+    // A cabinet without a password shows what it holds from the start:
+    // there is nothing to load again.
+    if (m_tree->contains(key) && m_tree->iconKeyOf(key) == NavIconKeys::Cabinet)
+        return;
+    if (!m_tree->contains(key))
+        m_tree->addNode(Root, key, name, NavIconKeys::Cabinet);
+    m_tree->setNodeText(key, name, name);
+    m_tree->setNodeIcon(key, NavIconKeys::Cabinet);
+    m_tree->removeChildren(key);
+    LoadDrawersOfCabinet(key);
+    LoadFoldersOfCabinet(key);
+    m_tree->selectNode(key);
+    m_tree->expandNode(key);
+    if (QListWidgetItem *item = m_list->entry(key)) {
+        item->setIcon(NavIcons::icon(NavIconKeys::Cabinet));
+        item->setData(LevelList::IconKeyRole, NavIconKeys::Cabinet);
+    }
+}
+
+void NavLoader::listCabinets()
+{
+    m_list->clear();
+    for (const NavQueries::Row &c : NavQueries::cabinets())
+        m_list->addEntry(NavNodeKey(Cabinet, c.id), c.name, cabinetIconKey(c));
+}
+
+void NavLoader::listDrawers(int cabinetId)
+{
+    m_list->clear();
+    for (const NavQueries::Row &d : NavQueries::drawersOfCabinet(cabinetId))
+        m_list->addEntry(NavNodeKey(Drawer, d.id), d.name, NavIconKeys::Drawer);
+}
+
+void NavLoader::listFolders(int drawerId)
+{
+    m_list->clear();
+    for (const NavQueries::Row &f : NavQueries::foldersOfDrawer(drawerId))
+        m_list->addEntry(NavNodeKey(Folder, f.id), f.name, NavIconKeys::Folder);
+}
+
+void NavLoader::listDocuments(int folderId)
+{
+    m_list->clear();
+    // Documents are listed by name alone; their tree nodes carry the date.
+    for (const NavQueries::Row &d : NavQueries::documentsOfFolder(folderId))
+        m_list->addEntry(NavNodeKey(Document, d.id), d.name, NavIconKeys::Document);
+}
+
+void NavLoader::listFound()
+{
+    m_list->clear();
+    for (const QString &key : m_tree->childKeys(RootFound))
+        m_list->addEntry(key, m_tree->textOf(key), NavIconKeys::Document);
+}
