@@ -9,7 +9,7 @@
 
 #include "core/RecordId.h"
 #include "imaging/PrintLayout.h"
-#include "platform/DbError.h"
+#include "platform/AppError.h"
 
 // The device pages are printed on: the chosen printer in the program, a
 // PDF file or a recorder in the tests. Every page is its own job.
@@ -24,7 +24,7 @@ public:
     // printable area and size printer pixels large (never fitted: what lies
     // beyond the sheet is cut off). The failure to show, naming the
     // printer and the reason, or nothing once the job is out.
-    [[nodiscard]] virtual std::optional<DbError> printJob(const QImage &image, const QSize &size) = 0;
+    [[nodiscard]] virtual std::optional<AppError> printJob(const QImage &image, const QSize &size) = 0;
 };
 
 // Printing of a page or of a document's pages by page number. The routines
@@ -40,7 +40,7 @@ struct Outcome
     QStringList shortcuts;
     // The failure that ended the run ("Page 4 could not be printed. ...");
     // the pages before it stay printed, those after it are not printed.
-    std::optional<DbError> failure;
+    std::optional<AppError> failure;
     // The range held no page.
     bool nothingFound = false;
     // Why a page printed alone was not printed (a shortcut page).
@@ -49,21 +49,21 @@ struct Outcome
 
 // A page printed alone: a colour image is reduced to 8 bits per pixel
 // first, grey and palette images print as they are. A shortcut page is
-// refused. Throws DbError only for the database.
+// refused. Throws AppError only for the database.
 Outcome PrintPage(RecordId pageId, PrintSink &sink);
 
 // The pages of the document numbered fromPage..thruPage (inclusive) in
 // page order, at full depth, each as its own job. Shortcut pages are
 // passed over and listed; the first page that cannot be loaded or printed
-// ends the run. Throws DbError only for the database.
+// ends the run. Throws AppError only for the database.
 Outcome PrintDocumentPages(RecordId documentId, int fromPage, int thruPage, PrintSink &sink);
 
 // The smallest and largest page number of the document, 0 and 0 when it
 // has no numbered page: the range a document print starts with. Throws
-// DbError.
-std::pair<int, int> DocumentPageRange(RecordId documentId);
+// AppError.
+std::pair<int, int> documentPageRange(RecordId documentId);
 
 // The note on the pages a run passed over, "" when it passed over none.
-QString ShortcutNote(const Outcome &outcome);
+QString shortcutNote(const Outcome &outcome);
 
 } // namespace PagePrinter
