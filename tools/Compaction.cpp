@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/FileSync.h"
 #include "platform/PathFacts.h"
 #include "store/Database.h"
 #include "store/Startup.h"
@@ -14,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -33,17 +33,11 @@ void removeIfPresent(const QString &path)
         throw errnoError(errno, path);
 }
 
-// Flushes a file or a folder to the disk.
-void syncPath(const QString &path, bool folder)
+// Throws the failure of a sync, if any.
+void synced(std::optional<AppError> failure)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0)
-        throw errnoError(errno, path);
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw errnoError(err, path);
+    if (failure)
+        throw *failure;
 }
 
 void renameOnto(const QString &from, const QString &to)
@@ -60,7 +54,7 @@ void copySynced(const QString &from, const QString &to)
     QFile source(from);
     if (!source.copy(to))
         throw fileError(source, to);
-    syncPath(to, false);
+    synced(FileSync::syncFile(to));
 }
 
 // The work name of the backup until the new database is in place.
@@ -106,7 +100,7 @@ void compact(const QString &db, const QString &temp, const QString &backup)
         checkFault(Step::Vacuum);
         vacuumInto(db, temp);
         checkFault(Step::SyncCopy);
-        syncPath(temp, false);
+        synced(FileSync::syncFile(temp));
         checkFault(Step::Backup);
         linkBackup(db, backup);
         checkFault(Step::Replace);
@@ -124,7 +118,7 @@ void compact(const QString &db, const QString &temp, const QString &backup)
     checkFault(Step::KeepBackup);
     renameOnto(backupWork(backup), backup);
     checkFault(Step::SyncFolder);
-    syncPath(QFileInfo(db).absolutePath(), true);
+    synced(FileSync::syncFolder(QFileInfo(db).absolutePath()));
 }
 
 // The database file compaction works on: "vlm.mdb" itself, or the file it

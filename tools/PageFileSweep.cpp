@@ -3,6 +3,7 @@
 #include "core/Progress.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/FileSync.h"
 #include "platform/ThumbnailTempSweep.h"
 #include "store/Database.h"
 #include "tools/ToolsFiles.h"
@@ -100,17 +101,11 @@ void removeEmptiedStore(const QString &folderName)
     QDir(DataFolder::path()).rmdir(folderName);
 }
 
-// Flushes a folder's entries to the disk.
+// Flushes a folder's entries to the disk; throws the failure.
 void syncFolder(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        throw errnoError(errno, path);
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw errnoError(error, path);
+    if (std::optional<AppError> failure = FileSync::syncFolder(path))
+        throw *failure;
 }
 
 // Start over's sweep of one store folder, listed beforehand: each folder
