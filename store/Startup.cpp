@@ -12,9 +12,9 @@
 #include "platform/DataFolder.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DbConnection.h"
-#include "platform/FileSync.h"
 #include "platform/PathFacts.h"
 #include "platform/Settings.h"
+#include "platform/StartOverMarker.h"
 #include "platform/ThumbnailTempSweep.h"
 #include "store/Database.h"
 #include "store/StoreLog.h"
@@ -185,27 +185,35 @@ QString lockNotAFileMessage(const QString &folder, Program program)
 
 std::optional<Failure> unfinishedStartOver(Program program)
 {
-    const QString marker = DataFolder::startOverMarkerFile();
-    if (!QFileInfo::exists(marker))
+    const StartOverMarker::Began began = StartOverMarker::read();
+    if (began == StartOverMarker::Began::NotMarked)
         return std::nullopt;
-    // Start Over deletes the database last, just before its marker: with
-    // neither the database nor a journal of it left, the run did all but
-    // remove the marker.
+    // Start Over deletes the database last, after every file of the page
+    // store: a run that began with one and finds neither it nor a journal
+    // of it did all but remove the marker. A run that began without one
+    // tells nothing by its absence: files it meant to delete may be left,
+    // and the marker stays until a Start Over finishes, or the user removes
+    // it to keep them.
     const QString db = DataFolder::databaseFile();
-    if (PathFacts::kindOf(db) == PathFacts::Kind::Missing && !Database::hasJournal(db)) {
-        if (!QFile::remove(marker))
-            qCWarning(lcStore) << "cannot remove the marker of a finished Start Over" << marker;
-        else if (const std::optional<AppError> e = FileSync::syncFolder(DataFolder::path()))
-            qCWarning(lcStore) << "removed the marker of a finished Start Over, not yet on the disk:" << e->text;
+    if (began == StartOverMarker::Began::WithDatabase && PathFacts::kindOf(db) == PathFacts::Kind::Missing
+        && !Database::hasJournal(db)) {
+        try {
+            StartOverMarker::remove();
+        } catch (const AppError &e) {
+            qCWarning(lcStore) << "cannot remove the marker of a finished Start Over:" << e.text;
+        }
         return std::nullopt;
     }
-    // The database is still there, and the user may have filed into it
-    // since: running Start Over again takes that too, and the advice says so.
+    // The database may have been filed into since, or restored from a
+    // backup: running Start Over again takes that too, and the advice says
+    // so and how to keep it instead.
     const QString where = program == Program::Tools ? QString() : QStringLiteral(" in Vellumark Tools");
     return Failure{QStringLiteral("The last Start Over%1 did not finish: it ended after it had begun deleting "
-                                  "page files, so some pages may have lost their images and thumbnails. Run Start "
-                                  "Over%1 again to finish it; it deletes whatever was filed since, too.")
-                       .arg(where),
+                                  "page files, so some pages may have lost their images and thumbnails, and files "
+                                  "it was to delete may be left. Run Start Over%1 again to finish it; it deletes "
+                                  "whatever was filed since, too. To keep the data as it is instead (a data folder "
+                                  "restored from a backup, say), remove the file \"%2\".")
+                       .arg(where, DataFolder::startOverMarkerFile()),
                    true};
 }
 

@@ -4,18 +4,18 @@
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "platform/FileSync.h"
+#include "platform/PathFacts.h"
+#include "platform/StartOverMarker.h"
 #include "platform/ThumbnailTempSweep.h"
 #include "store/Database.h"
 #include "tools/ToolsFiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -154,35 +154,12 @@ QString startOverCompletion(const QStringList &kept)
     return complete + QStringLiteral("\nVellumark did not make these, so they were left in place: %1.").arg(list);
 }
 
-// The marker that a Start Over is deleting files, on the disk before the
-// first file goes: a run killed part-way is then known at the next start.
-void writeStartOverMarker()
-{
-    const QString path = DataFolder::startOverMarkerFile();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw errnoError(errno, path);
-    const QByteArray text = "Start Over began " + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8()
-        + " and has not finished.\n";
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (!written)
-        throw errnoError(error, path);
-    syncFolder(DataFolder::path());
-}
-
-void removeStartOverMarker()
-{
-    unlinkFile(DataFolder::startOverMarkerFile());
-    syncFolder(DataFolder::path());
-}
-
 // The journal files go first and the database last: a run killed in
 // between leaves the database, and with it the marker's warning, so Start
 // Over is run again; once the database is gone, nothing is left but the
-// marker, which the next start removes (Startup::unfinishedStartOver).
+// marker, which records that the run began with a database: the next start
+// then knows the run got to its end and removes it
+// (Startup::unfinishedStartOver).
 void removeDatabaseFiles()
 {
     DbConnection::close();
@@ -190,6 +167,13 @@ void removeDatabaseFiles()
     for (const QString &suffix : {DataFolder::JournalSuffix, DataFolder::WalSuffix, DataFolder::ShmSuffix, QString()})
         unlinkFile(db + suffix);
     syncFolder(DataFolder::path());
+}
+
+// True when a database, or a journal of one, is in the data folder.
+bool databaseThere()
+{
+    const QString db = ToolsFiles::GetDbPath();
+    return PathFacts::kindOf(db) != PathFacts::Kind::Missing || Database::hasJournal(db);
 }
 
 // The folders of a store folder a sweep steps through.
@@ -320,7 +304,7 @@ ToolResult StartOver()
     if (!result.entries.isEmpty())
         return result;
     try {
-        writeStartOverMarker();
+        StartOverMarker::write(databaseThere());
     } catch (const AppError &e) {
         result.add(ToolResult::Kind::Error, QStringLiteral("StartOver Error #%1 - %2").arg(e.code).arg(e.text));
         return result;
@@ -344,7 +328,7 @@ ToolResult StartOver()
         return result;
     try {
         removeDatabaseFiles();
-        removeStartOverMarker();
+        StartOverMarker::remove();
     } catch (const AppError &e) {
         result.add(ToolResult::Kind::Error, QStringLiteral("StartOver Error #%1 - %2").arg(e.code).arg(e.text));
         return result;

@@ -8,15 +8,18 @@
 // file, thumbnail and the database to start over. They go only into the
 // folders the program makes: the bucket folders (seven-digit names) and, in
 // "Pages", the staging folders of a killed import. Delete thumbnails takes
-// only the "*.jpg" files inside the bucket folders of "Thumbs"; start over
-// takes those folders of "Pages" and "Thumbs" with all they hold. Any other
-// folder, file or link in "Pages" and "Thumbs" and everything outside them
-// (the user's own files behind shortcut pages, the page files of cabinets
-// with their own storage path) stay. "Pages" and "Thumbs" may themselves be
-// links (a store moved to a larger disk): they are emptied through the
-// link, which stays. No link inside them is ever followed. A store folder
-// that cannot be looked into (a broken link, no folder, unreadable) is an
-// error, never an empty store; one that does not exist is empty.
+// only the "*.jpg" files inside the bucket folders of "Thumbs". Start over
+// takes, inside the bucket folders of "Pages" and "Thumbs", only the names
+// the program gives there (judged on their bytes), a bucket folder when
+// that leaves it empty, and the staging folders with all they hold. Any
+// other folder, file or link in "Pages" and "Thumbs" and everything outside
+// them (the user's own files behind shortcut pages, the page files of
+// cabinets with their own storage path) stay. "Pages" and "Thumbs" may
+// themselves be links (a store moved to a larger disk): they are emptied
+// through the link, which stays. No link inside them is ever followed. A
+// store folder that cannot be looked into (a broken link, no folder,
+// unreadable) is an error, never an empty store; one that does not exist
+// is empty.
 namespace PageFileSweep {
 
 // The sentence the user types to confirm a start over.
@@ -53,21 +56,25 @@ ToolResult DeleteThumbnails();
 // is rolled back on the way, as every opening does.
 QString databaseQuestion();
 
-// Deletes the program's folders of the page store ("Pages" and "Thumbs")
-// with all they hold (page images, the copies a tree import made of other
-// files, thumbnails, the staging folders of a killed import), then the
-// journal files and last the database, whatever it is: the window asks first
-// (databaseQuestion). Refuses while vlm runs. A store folder that cannot be
-// looked into is reported ("DeletePageFiles Error #<n> - <description>")
-// before anything is deleted. A page file that cannot be deleted is
-// reported the same way and keeps the database; a database that cannot be
-// deleted gives "StartOver Error #<n> - <description>". From the first
-// deletion until the database is gone, the marker "vlm.startover" lies in
-// the data folder, so that a run that did not finish is known at the next
-// start; a failure keeps it. "'Start over' complete." only when all of that
-// went, also when there was no database; what it left in the store folders
-// is named on a line of its own below (the first five, then how many
-// more). Keeps "vlm.bak", "tempvlm.mdb" and the settings.
+// Deletes what the program put in the page store ("Pages" and "Thumbs"):
+// inside each bucket folder the page images "<id>.jpg", the copies a tree
+// import made of other files ("<id>" with their own extension), the
+// thumbnails and the temporaries a killed write left, then the bucket
+// folder when that left it empty; and the staging folders of a killed
+// import. Then the journal files and last the database, whatever it is:
+// the window asks first (databaseQuestion). Refuses while vlm runs. A store
+// folder that cannot be looked into is reported ("DeletePageFiles Error
+// #<n> - <description>") before anything is deleted. A page file that
+// cannot be deleted is reported the same way and keeps the database; a
+// database that cannot be deleted gives "StartOver Error #<n> -
+// <description>". From the first deletion until the database is gone, the
+// marker "vlm.startover" lies in the data folder, recording whether a
+// database was there (StartOverMarker), so that a run that did not finish
+// is known at the next start; a failure keeps it. "'Start over' complete."
+// only when all of that went, also when there was no database; what it
+// left in the store folders (the user's files, folders and links, inside
+// bucket folders too) is named on a line of its own below (the first five,
+// then how many more). Keeps "vlm.bak", "tempvlm.mdb" and the settings.
 ToolResult StartOver();
 
 } // namespace PageFileSweep

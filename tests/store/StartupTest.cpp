@@ -15,6 +15,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/StartOverMarker.h"
 #include "store/Database.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
@@ -260,27 +261,37 @@ private Q_SLOTS:
     }
 
     // The marker of a Start Over that did not finish is said at the start
-    // of either program, each telling where to run it again. Without a
-    // database or a journal the run had only its marker left to remove:
-    // the start removes it, silently.
+    // of either program, each telling where to run it again, and how to
+    // keep the data instead (a database restored by hand beside the
+    // marker): by removing the marker, which it names. Only a run that
+    // began with a database and left neither it nor a journal had nothing
+    // left to do but remove its marker: the start removes it, silently. A
+    // marker of a run that began without one, or that does not say, stays.
     void unfinishedStartOver_data()
     {
-        QTest::addColumn<bool>("marker");
+        QTest::addColumn<QString>("marker");
         QTest::addColumn<QString>("left");
         QTest::addColumn<Startup::Program>("program");
         QTest::addColumn<QString>("says");
-        QTest::newRow("vlm, marker") << true << "database" << Startup::Program::Vellumark
-                                     << "Run Start Over in Vellumark Tools again";
-        QTest::newRow("vlmtools, marker") << true << "database" << Startup::Program::Tools << "Run Start Over again";
-        QTest::newRow("vlmtools, marker and a journal") << true << "journal" << Startup::Program::Tools
-                                                        << "Run Start Over again";
-        QTest::newRow("vlm, marker, no database") << true << "" << Startup::Program::Vellumark << "";
-        QTest::newRow("vlm, no marker") << false << "database" << Startup::Program::Vellumark << "";
-        QTest::newRow("vlmtools, no marker") << false << "database" << Startup::Program::Tools << "";
+        const QString tools = QStringLiteral("Run Start Over again");
+        const QString vlm = QStringLiteral("Run Start Over in Vellumark Tools again");
+        QTest::newRow("vlm, marker") << "with database" << "database" << Startup::Program::Vellumark << vlm;
+        QTest::newRow("vlmtools, marker") << "with database" << "database" << Startup::Program::Tools << tools;
+        QTest::newRow("vlmtools, marker and a journal") << "with database" << "journal" << Startup::Program::Tools
+                                                        << tools;
+        QTest::newRow("vlm, marker of a run without a database, database restored")
+            << "without database" << "database" << Startup::Program::Vellumark << vlm;
+        QTest::newRow("vlm, marker, no database") << "with database" << "" << Startup::Program::Vellumark << "";
+        QTest::newRow("vlm, marker of a run without a database, no database")
+            << "without database" << "" << Startup::Program::Vellumark << vlm;
+        QTest::newRow("vlmtools, marker that does not say, no database")
+            << "older" << "" << Startup::Program::Tools << tools;
+        QTest::newRow("vlm, no marker") << "" << "database" << Startup::Program::Vellumark << "";
+        QTest::newRow("vlmtools, no marker") << "" << "database" << Startup::Program::Tools << "";
     }
     void unfinishedStartOver()
     {
-        QFETCH(bool, marker);
+        QFETCH(QString, marker);
         QFETCH(QString, left);
         QFETCH(Startup::Program, program);
         QFETCH(QString, says);
@@ -289,15 +300,20 @@ private Q_SLOTS:
         else if (left == "journal")
             TestFiles::write(DataFolder::databaseFile() + "-journal", QByteArray(512, 'j'));
         const QString markerFile = DataFolder::filePath("vlm.startover");
-        if (marker)
+        if (marker == "older")
             TestFiles::write(markerFile, "Start Over began");
+        else if (!marker.isEmpty())
+            StartOverMarker::write(marker == "with database");
         const std::optional<Startup::Failure> warning = Startup::unfinishedStartOver(program);
         QCOMPARE(bool(warning), !says.isEmpty());
-        QCOMPARE(QFile::exists(markerFile), marker && !says.isEmpty());
+        QCOMPARE(QFile::exists(markerFile), !marker.isEmpty() && !says.isEmpty());
         if (warning) {
             QVERIFY(warning->refusal);
             QVERIFY2(warning->message.contains("did not finish") && warning->message.contains(says)
                          && warning->message.contains("deletes whatever was filed since"),
+                     qPrintable(warning->message));
+            QVERIFY2(warning->message.contains("To keep the data as it is instead")
+                         && warning->message.contains("remove the file \"" + markerFile + "\""),
                      qPrintable(warning->message));
         }
     }

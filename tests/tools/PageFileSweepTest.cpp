@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "store/Startup.h"
 #include "tests/support/CancellingProgressView.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/RecordingProgressView.h"
@@ -56,6 +57,38 @@ void layOut()
     TestFiles::write(data("own/2.jpg"), "mine");
     QFile::link(data("own"), data("Thumbs/0000002"));
 }
+
+// A data folder with a database and in its bucket folders only files the
+// program names: page images, a temporary a killed save left, the copy a
+// tree import made of another file, a thumbnail.
+void layOutProgramFiles()
+{
+    TestEnvironment::openFreshDatabase();
+    DbConnection::close();
+    for (const char *name : {"Pages/0000000/1.jpg", "Pages/0000000/2.jpg.Ab12Cd", "Pages/0000001/1000.jpg",
+                             "Pages/0000001/1001.pdf", "Thumbs/0000000/1.jpg", "Thumbs/0000001/1000.jpg"})
+        TestFiles::writeFile(data(name), "ours");
+}
+
+// Stops a run at the step of the progress it is made for, as a kill there
+// would: nothing of the run's own cleanup after that step happens.
+class KillingProgressView : public RecordingProgressView
+{
+public:
+    struct Killed
+    {
+    };
+    explicit KillingProgressView(int killedAtStep) : m_step(killedAtStep) {}
+    void IncrementProgress(const QString &text) override
+    {
+        RecordingProgressView::IncrementProgress(text);
+        if (--m_step == 0)
+            throw Killed{};
+    }
+
+private:
+    int m_step;
+};
 
 // A folder outside the data folder, made afresh.
 QString outside(const QString &name)
@@ -181,6 +214,43 @@ private Q_SLOTS:
         QVERIFY(!watch.markerSeen.contains(false));
         QVERIFY(!QFile::exists(data("vlm.startover")));
         QVERIFY(!QFile::exists(data("vlm.mdb")));
+    }
+
+    // A Start Over killed part-way leaves its marker, and the next start
+    // of either program warns and keeps it, also on a data folder that had
+    // no database: the files it did not get to are still there, and
+    // nothing may take them for the pages of a new database.
+    void startOverKilledPartWay_data()
+    {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("with a database") << true;
+        QTest::newRow("without a database") << false;
+    }
+    void startOverKilledPartWay()
+    {
+        QFETCH(bool, database);
+        layOutProgramFiles();
+        if (!database)
+            QVERIFY(QFile::remove(data("vlm.mdb")));
+        {
+            KillingProgressView killer(2);
+            QVERIFY_THROWS_EXCEPTION(KillingProgressView::Killed, PageFileSweep::StartOver());
+        }
+        QVERIFY(!QFile::exists(data("Pages/0000000/1.jpg")));
+        QVERIFY(QFile::exists(data("Pages/0000001/1000.jpg")));
+        QVERIFY(QFile::exists(data("vlm.startover")));
+        QCOMPARE(QFile::exists(data("vlm.mdb")), database);
+        for (const Startup::Program program : {Startup::Program::Vellumark, Startup::Program::Tools}) {
+            const std::optional<Startup::Failure> warning = Startup::unfinishedStartOver(program);
+            QVERIFY(warning);
+            QVERIFY2(warning->message.contains("did not finish"), qPrintable(warning->message));
+            QVERIFY(QFile::exists(data("vlm.startover")));
+        }
+        // Run again, it finishes and takes the marker away.
+        QVERIFY(PageFileSweep::StartOver().succeeded());
+        QVERIFY(!QFile::exists(data("Pages/0000001/1000.jpg")));
+        QVERIFY(!QFile::exists(data("vlm.startover")));
+        QVERIFY(!Startup::unfinishedStartOver(Startup::Program::Vellumark));
     }
 
     // A store moved to another disk, with a link in its place, is emptied
