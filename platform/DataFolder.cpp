@@ -59,7 +59,7 @@ int readEntries(int fd, QList<DataFolder::FolderEntry> &entries)
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        entries.append({QFile::decodeName(entry->d_name), kindOf(::dirfd(dir), *entry)});
+        entries.append({QFile::decodeName(entry->d_name), kindOf(::dirfd(dir), *entry), QByteArray(entry->d_name)});
     }
     ::closedir(dir);
     return error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,11 @@ int removeImportLeftovers();
 struct FolderEntry
 {
     enum class Kind { Folder, Link, Other };
-    QString name;
+    QString name;       // decoded for showing: bytes the system's encoding
+                        // cannot read come out as replacement characters
     Kind kind = Kind::Other;
+    QByteArray bytes;   // the name as the system gives it, to judge and reach
+                        // the entry by
 };
 
 // What a look into a folder saw.

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +35,16 @@ void addSweepError(ToolResult &result, const AppError &e)
     result.add(ToolResult::Kind::Error, QStringLiteral("DeletePageFiles Error #%1 - %2").arg(e.code).arg(e.text));
 }
 
-void unlinkFile(const QString &path)
+// Deletes the file of that name in bytes; one already gone is no failure.
+void unlinkBytes(const QByteArray &path)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw errnoError(errno, path);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT)
+        throw errnoError(errno, QFile::decodeName(path));
+}
+
+std::string_view bytesOf(const FolderEntry &entry)
+{
+    return std::string_view(entry.bytes.constData(), size_t(entry.bytes.size()));
 }
 
 bool isJpegName(const QString &name)
@@ -54,8 +62,7 @@ bool isProgramFolder(const FolderEntry &entry, const QString &folderName)
         return false;
     if (folderName == DataFolder::PagesFolderName && entry.name.startsWith(DataFolder::ImportStagingPrefix))
         return true;
-    const QByteArray name = QFile::encodeName(entry.name);
-    return ThumbnailTempSweep::isBucketName(std::string_view(name.constData(), size_t(name.size())));
+    return ThumbnailTempSweep::isBucketName(bytesOf(entry));
 }
 
 // Deletes the "*.jpg" files (any letter case) of one bucket folder; links
@@ -70,7 +77,7 @@ bool deleteImages(const QString &bucket, bool cancellable)
         if (cancellable && Progress::ProgressCancelled())
             return false;
         if (entry.kind == FolderEntry::Kind::Other && isJpegName(entry.name))
-            unlinkFile(bucket + QLatin1Char('/') + entry.name);
+            unlinkBytes(QFile::encodeName(bucket) + '/' + entry.bytes);
     }
     return true;
 }
@@ -83,11 +90,10 @@ void removeTree(const QString &path)
     if (listing.failed())
         throw listingError(listing);
     for (const FolderEntry &entry : listing.entries) {
-        const QString child = path + QLatin1Char('/') + entry.name;
         if (entry.kind == FolderEntry::Kind::Folder)
-            removeTree(child);
+            removeTree(path + QLatin1Char('/') + entry.name);
         else
-            unlinkFile(child);
+            unlinkBytes(QFile::encodeName(path) + '/' + entry.bytes);
     }
     if (::rmdir(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throw errnoError(errno, path);
@@ -108,12 +114,57 @@ void syncFolder(const QString &path)
         throw *failure;
 }
 
-// Start over's sweep of one store folder, listed beforehand: each folder
-// the program made goes with every file it holds, whatever its kind: the
-// copies a tree import made of files that are not images lie there too.
-// What the user put there stays (and so does the store folder then); its
-// names, "<folder>/<name>", are added to kept. A failure ends the sweep
-// with "DeletePageFiles Error #<n> - <description>" added to result; false
+// True for a name the program gives a file in a bucket folder, judged on
+// its bytes: a page id's digits, then in "Pages" nothing, ".jpg" or the
+// extension of the file a tree import copied there, or in "Thumbs" ".jpg"
+// (any letter case); in both also the temporary "<id>.jpg." and six
+// letters or digits that a killed write leaves.
+bool programGives(std::string_view name, const QString &folderName)
+{
+    if (ThumbnailTempSweep::isTemporaryName(name))
+        return true;
+    const std::size_t digits = name.find_first_not_of("0123456789");
+    if (digits == 0)
+        return false;
+    const std::string_view rest = name.substr(std::min(digits, name.size()));
+    if (folderName == DataFolder::ThumbsFolderName)
+        return rest.size() == 4 && qstrnicmp(rest.data(), ".jpg", 4) == 0;
+    return rest.empty() || (rest.front() == '.' && rest.find('.', 1) == std::string_view::npos);
+}
+
+// Start over's sweep of one bucket folder of that store folder: deletes the
+// files the program named there, then the folder when that left it empty.
+// Everything else, "<folder>/<bucket>/<name>", is added to kept; a folder
+// that stays is synced, so no deletion in it comes back after a power cut.
+void sweepBucket(const QString &folderName, const FolderListing &store, const QString &bucket, QStringList &kept)
+{
+    const QString path = store.path + QLatin1Char('/') + bucket;
+    const FolderListing listing = DataFolder::listFolder(path);
+    if (listing.failed())
+        throw listingError(listing);
+    const QByteArray prefix = QFile::encodeName(path) + '/';
+    const qsizetype keptBefore = kept.size();
+    for (const FolderEntry &entry : listing.entries) {
+        if (entry.kind == FolderEntry::Kind::Other && programGives(bytesOf(entry), folderName))
+            unlinkBytes(prefix + entry.bytes);
+        else
+            kept.append(folderName + QLatin1Char('/') + bucket + QLatin1Char('/') + entry.name);
+    }
+    if (kept.size() == keptBefore) {
+        if (::rmdir(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            return;
+        if (errno != ENOTEMPTY && errno != EEXIST)
+            throw errnoError(errno, path);
+    }
+    syncFolder(path);
+}
+
+// Start over's sweep of one store folder, listed beforehand: in each bucket
+// folder the files the program named, the folder too when that empties it,
+// and the staging folders of a killed import with all they hold. What the
+// user put there stays (and so do its folders then); its names,
+// "<folder>/<name>", are added to kept. A failure ends the sweep with
+// "DeletePageFiles Error #<n> - <description>" added to result; false
 // then.
 bool emptyPageStore(const FolderListing &store, const QString &folderName, ToolResult &result, QStringList &kept)
 {
@@ -124,7 +175,10 @@ bool emptyPageStore(const FolderListing &store, const QString &folderName, ToolR
                 continue;
             }
             Progress::AdvanceProgress(QStringLiteral("Deleting %1").arg(entry.name));
-            removeTree(store.path + QLatin1Char('/') + entry.name);
+            if (entry.name.startsWith(DataFolder::ImportStagingPrefix))
+                removeTree(store.path + QLatin1Char('/') + entry.name);
+            else
+                sweepBucket(folderName, store, entry.name, kept);
         }
         // The folders are gone for good before the database goes.
         if (!store.missing)
@@ -165,7 +219,7 @@ void removeDatabaseFiles()
     DbConnection::close();
     const QString db = ToolsFiles::GetDbPath();
     for (const QString &suffix : {DataFolder::JournalSuffix, DataFolder::WalSuffix, DataFolder::ShmSuffix, QString()})
-        unlinkFile(db + suffix);
+        unlinkBytes(QFile::encodeName(db + suffix));
     syncFolder(DataFolder::path());
 }
 

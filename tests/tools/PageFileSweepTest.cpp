@@ -216,6 +216,55 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(data("vlm.mdb")));
     }
 
+    // Inside a bucket folder Start Over deletes only the names the program
+    // gives there, judged on their bytes; whatever else lies there stays
+    // with its folder and is named, and the run still completes.
+    void startOverKeepsWhatItDidNotName_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("mine");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a text file in a bucket of Pages") << QByteArray("Pages/0000000") << QByteArray("notes.txt")
+                                                          << "Pages/0000000/notes.txt";
+        QTest::newRow("a folder of the user's in a bucket") << QByteArray("Pages/0000001") << QByteArray("Old/deep.jpg")
+                                                            << "Pages/0000001/Old";
+        QTest::newRow("a text file in a bucket of Thumbs") << QByteArray("Thumbs/0000000") << QByteArray("mine.txt")
+                                                           << "Thumbs/0000000/mine.txt";
+        QTest::newRow("a page's name of another type in Thumbs") << QByteArray("Thumbs/0000001")
+                                                                 << QByteArray("1000.png") << "Thumbs/0000001/1000.png";
+        QTest::newRow("a name that is not valid UTF-8") << QByteArray("Pages/0000000") << QByteArray("caf\xe9.jpg")
+                                                        << QStringLiteral("Pages/0000000/caf\uFFFD.jpg");
+    }
+    void startOverKeepsWhatItDidNotName()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, mine);
+        QFETCH(QString, named);
+        layOutProgramFiles();
+        const QString bucket = data(QString::fromLatin1(folder));
+        const qsizetype slash = mine.indexOf('/');
+        if (slash < 0) {
+            TestFiles::writeRaw(bucket, mine, "mine");
+        } else {
+            TestFiles::makeRawDirectory(bucket, mine.left(slash));
+            TestFiles::writeRaw(bucket + '/' + QString::fromLatin1(mine.left(slash)), mine.mid(slash + 1), "mine");
+        }
+        const QByteArray minePath = QFile::encodeName(bucket) + '/' + mine;
+
+        const ToolResult r = PageFileSweep::StartOver();
+        QCOMPARE(r.texts(), QStringList{"'Start over' complete.\nVellumark did not make these, so they were left "
+                                        "in place: \"" + named + "\"."});
+        QVERIFY(r.succeeded());
+        QVERIFY(::access(minePath.constData(), F_OK) == 0);
+        for (const char *gone : {"Pages/0000000/1.jpg", "Pages/0000000/2.jpg.Ab12Cd", "Pages/0000001/1000.jpg",
+                                 "Pages/0000001/1001.pdf", "Thumbs/0000000/1.jpg", "Thumbs/0000001/1000.jpg",
+                                 "vlm.mdb", "vlm.startover"})
+            QVERIFY2(!QFile::exists(data(gone)), gone);
+        // Only the bucket folder that holds the user's file stays.
+        for (const char *bucketName : {"Pages/0000000", "Pages/0000001", "Thumbs/0000000", "Thumbs/0000001"})
+            QCOMPARE(QFileInfo::exists(data(bucketName)), folder == bucketName);
+    }
+
     // A Start Over killed part-way leaves its marker, and the next start
     // of either program warns and keeps it, also on a data folder that had
     // no database: the files it did not get to are still there, and
@@ -283,18 +332,17 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(data("vlm.mdb")), tool != "start over");
     }
 
-    // A link lying in a store folder is never followed: one directly in
-    // "Pages" or "Thumbs" is the user's and stays; one inside a bucket
-    // folder goes with the folder at a start over, itself and not what it
-    // points at.
+    // A link lying in a store folder is never followed, and never made by
+    // the program: it is the user's and stays, directly in "Pages" or
+    // "Thumbs" as in a bucket folder.
     void linkInsideStoreNeverFollowed_data()
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("linkKept");
         QTest::newRow("start over, in Pages") << "start over" << "Pages/0000009" << true;
-        QTest::newRow("start over, in a bucket of Pages") << "start over" << "Pages/0000000/7.jpg" << false;
-        QTest::newRow("start over, in a bucket of Thumbs") << "start over" << "Thumbs/0000000/7.jpg" << false;
+        QTest::newRow("start over, in a bucket of Pages") << "start over" << "Pages/0000000/7.jpg" << true;
+        QTest::newRow("start over, in a bucket of Thumbs") << "start over" << "Thumbs/0000000/7.jpg" << true;
         QTest::newRow("delete thumbnails, in Thumbs") << "thumbnails" << "Thumbs/0000009" << true;
         QTest::newRow("delete thumbnails, in a bucket") << "thumbnails" << "Thumbs/0000000/7.jpg" << true;
     }
