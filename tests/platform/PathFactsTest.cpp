@@ -27,11 +27,19 @@ namespace {
 //   danglingIn        -> $T/box/new.txt
 //   far/linkSub       -> $T/box/sub
 //   loop              -> $T/loop
+//   caf\xe9/x.txt      a folder whose name is not valid UTF-8
+//   linkCaf           -> $T/caf\xe9
 QString g_root;
 
 QString at(const QString &path)
 {
     return QString(path).replace(QStringLiteral("$T"), g_root);
+}
+
+// The same for a path in bytes.
+QByteArray atBytes(const QByteArray &path)
+{
+    return QByteArray(path).replace("$T", QFile::encodeName(g_root));
 }
 
 void symlinkAt(const QString &target, const QString &name)
@@ -66,6 +74,9 @@ private Q_SLOTS:
         symlinkAt("$T/box/new.txt", "$T/danglingIn");
         symlinkAt("$T/box/sub", "$T/far/linkSub");
         symlinkAt("$T/loop", "$T/loop");
+        TestFiles::makeRawDirectory(g_root, "caf\xe9");
+        TestFiles::writeRaw(g_root, "caf\xe9/x.txt", "page");
+        QCOMPARE(::symlink(atBytes("$T/caf\xe9").constData(), atBytes("$T/linkCaf").constData()), 0);
     }
 
     void kindOf_data()
@@ -176,6 +187,51 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, real);
         QCOMPARE(PathFacts::realPath(at(path)), real.isEmpty() ? QString() : at(real));
+    }
+
+    void isInsideBytes_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("below, a name not valid UTF-8") << QByteArray("/srv/caf\xe9/x") << QByteArray("/srv/caf\xe9")
+                                                       << true;
+        // Both names decode to the same text; their bytes differ.
+        QTest::newRow("below a name that decodes alike") << QByteArray("/srv/caf\xe8/x") << QByteArray("/srv/caf\xe9")
+                                                         << false;
+        QTest::newRow("longer name beside") << QByteArray("/srv/caf\xe9x") << QByteArray("/srv/caf\xe9") << false;
+        QTest::newRow("the folder itself") << QByteArray("/srv/caf\xe9") << QByteArray("/srv/caf\xe9") << false;
+        QTest::newRow("below the root") << QByteArray("/x") << QByteArray("/") << true;
+        QTest::newRow("the root itself") << QByteArray("/") << QByteArray("/") << false;
+        QTest::newRow("no folder") << QByteArray("/x") << QByteArray() << false;
+    }
+    // The comparison of paths in bytes, as the system names them: whole
+    // components, strictly below, never through a decoding.
+    void isInsideBytes()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, folder);
+        QTEST(PathFacts::isInside(path, folder), "inside");
+    }
+
+    void realPathBytes_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("real");
+        QTest::newRow("a name not valid UTF-8") << QByteArray("$T/caf\xe9/x.txt") << QByteArray("$T/caf\xe9/x.txt");
+        QTest::newRow("through a link to it") << QByteArray("$T/linkCaf/x.txt") << QByteArray("$T/caf\xe9/x.txt");
+        QTest::newRow("through links") << QByteArray("$T/linkIn/sym.txt") << QByteArray("$T/box/file.txt");
+        QTest::newRow("dangling link") << QByteArray("$T/box/dangling") << QByteArray();
+        QTest::newRow("missing") << QByteArray("$T/caf\xe9/missing.txt") << QByteArray();
+        QTest::newRow("no path") << QByteArray() << QByteArray();
+    }
+    // The real path of an existing file in bytes, unchanged by any
+    // decoding; nothing for one that is not there.
+    void realPathBytes()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, real);
+        QCOMPARE(PathFacts::realPath(atBytes(path)), real.isEmpty() ? QByteArray() : atBytes(real));
     }
 
     void sameFile_data()
