@@ -85,7 +85,8 @@ private Q_SLOTS:
     }
 
     // A store folder is listed through its own link, with the links inside
-    // it as entries of their own; a store that cannot be looked into says
+    // it as entries of their own, each name also in the bytes the system
+    // gives (not valid UTF-8 too); a store that cannot be looked into says
     // why instead of looking empty, and one that is not there is empty.
     void storeListing_data()
     {
@@ -93,8 +94,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("missing");
         QTest::addColumn<QString>("entries");
-        QTest::newRow("folder") << "folder" << 0 << false << "0000000/ a.jpg link@";
-        QTest::newRow("linked folder") << "linked" << 0 << false << "0000000/ a.jpg link@";
+        const QString listed = QStringLiteral("0000000/ a.jpg caf\uFFFD.jpg link@");
+        QTest::newRow("folder") << "folder" << 0 << false << listed;
+        QTest::newRow("linked folder") << "linked" << 0 << false << listed;
         QTest::newRow("missing") << "missing" << 0 << true << "";
         QTest::newRow("broken link") << "broken" << ENOENT << false << "";
         QTest::newRow("a file") << "file" << ENOTDIR << false << "";
@@ -106,12 +108,15 @@ private Q_SLOTS:
         QFETCH(bool, missing);
         QFETCH(QString, entries);
         const QString store = DataFolder::filePath("Pages");
-        const QString disk = QDir(TestEnvironment::root()).filePath("disk");
+        // A disk of each row's own: QDir cannot remove a name that is not
+        // valid UTF-8.
+        const QString disk = QDir(TestEnvironment::root()).filePath("disk-" + setup);
         QDir(disk).removeRecursively();
         const QString real = setup == "linked" ? disk : store;
         if (setup == "folder" || setup == "linked") {
             QVERIFY(QDir().mkpath(real + "/0000000"));
             TestFiles::write(real + "/a.jpg", "page");
+            TestFiles::writeRaw(real, "caf\xe9.jpg", "page");
             QVERIFY(QFile::link(real + "/0000000", real + "/link"));
         }
         if (setup == "linked" || setup == "broken")
@@ -123,6 +128,12 @@ private Q_SLOTS:
         QCOMPARE(listing.error, error);
         QCOMPARE(listing.missing, missing);
         QStringList seen;
+        QList<QByteArray> bytes;
+        for (const DataFolder::FolderEntry &entry : listing.entries) {
+            bytes << entry.bytes;
+            QCOMPARE(QFile::decodeName(entry.bytes), entry.name);
+        }
+        QCOMPARE(bytes.contains("caf\xe9.jpg"), !entries.isEmpty());
         for (const DataFolder::FolderEntry &entry : listing.entries)
             seen << entry.name + (entry.kind == DataFolder::FolderEntry::Kind::Folder ? "/"
                                   : entry.kind == DataFolder::FolderEntry::Kind::Link ? "@" : "");
