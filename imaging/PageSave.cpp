@@ -7,12 +7,10 @@
 #include "core/RecordId.h"
 #include "imaging/ImageOps.h"
 #include "imaging/ThumbnailMaker.h"
-#include "platform/DataFolder.h"
 #include "platform/PathFacts.h"
 #include "store/Deletes.h"
 #include "store/NodeKeys.h"
 #include "store/PageBirth.h"
-#include "store/PagePaths.h"
 #include "store/Pages.h"
 #include "store/Records.h"
 
@@ -20,10 +18,6 @@
 #include <utility>
 #include <future>
 #include <memory>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -51,15 +45,6 @@ RecordId targetDocument(const QString &key, PageSave::SaveResult &result)
     if (!PageSave::isPageTarget(key) || !Pages::documentExists(documentId))
         throw AppError(ErrorCode::RecordMissing, QStringLiteral("There is no document for '%1'.").arg(key));
     return documentId;
-}
-
-void deleteUnlessSaved(const QString &path, const PageSave::SaveResult &saved)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    if (PathFacts::sameFile(path, saved.imagePath) || PathFacts::sameFile(path, saved.thumbPath))
-        return;
-    QFile::remove(path);
 }
 
 // The image and thumbnail of a new page as JPEG bytes: those the scan
@@ -248,11 +233,7 @@ void deleteOldFiles(const QString &loadedFilename, const SaveResult &saved)
 {
     if (loadedFilename.isEmpty())
         return;
-    deleteUnlessSaved(loadedFilename, saved);
-    deleteUnlessSaved(PagePaths::GetFolderPart(loadedFilename) + DataFolder::ThumbsFolderName + QLatin1Char('/')
-                          + PagePaths::GetFileNamePart(loadedFilename),
-                      saved);
-    deleteUnlessSaved(PagePaths::GetDefaultThumbFilePath(saved.pageId), saved);
+    (void)Deletes::deleteFormerFiles(saved.pageId, loadedFilename);
 }
 
 void deleteSavedPage(RecordId pageId)

@@ -102,8 +102,10 @@ struct BatchResult
 BatchResult saveScannedPages(const std::vector<SaveRequest> &requests);
 
 // After a rename or an automatic name: deletes the file the page was
-// loaded from, its thumbnail beside it and the page's default thumbnail,
-// each where it exists, but never a file the save has just written.
+// loaded from, its thumbnail beside it and the page's default thumbnail
+// through the store's rule for page files (Deletes::deleteFormerFiles):
+// only inside the page folders or the cabinet's storage folder, and never
+// a file that a page, this one included, names now.
 void deleteOldFiles(const QString &loadedFilename, const SaveResult &saved);
 
 // Removes a page that a save made while the viewer stayed open (a feeder

@@ -1,5 +1,6 @@
 #include "store/Deletes.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QDir>
@@ -207,6 +208,37 @@ DeleteResult DeleteStoredPageFiles(RecordId pageId)
         rules = rulesAfterDelete({files});
     }  // rolled back: the row stays
     removePageFiles(files, rules, &result);
+    return result;
+}
+
+DeleteResult deleteFormerFiles(RecordId pageId, const QString &formerImage)
+{
+    DeleteResult result;
+    const std::optional<Pages::PageFileRow> row = Pages::pageFile(pageId);
+    if (!row || row->shortcut || formerImage.isEmpty())
+        return result;
+    const PageFiles now = pageFilesOf(*row);
+    if (PathFacts::sameFile(formerImage, now.files.first()))
+        return result;
+    // The former image at the page's default path was the page store's.
+    const bool wasDefault = PathFacts::sameFile(formerImage, PagePaths::GetDefaultPageFilePath(pageId));
+    Pages::PageFileRow before = *row;
+    before.filename = wasDefault ? QString() : formerImage;
+    PageFileList former{pageFilesOf(before)};
+    // The default thumbnail, made from the id alone, is the page's own; it
+    // is stale once the page's image lies elsewhere.
+    if (!row->filename.isEmpty() && !wasDefault)
+        former.append(PageFiles{pageId, QString(), row->storagePath, {PagePaths::GetDefaultThumbFilePath(pageId)}});
+    const FileRules rules = rulesAfterDelete(former);
+    const auto isNow = [&now](const QString &file) {
+        return std::any_of(now.files.cbegin(), now.files.cend(),
+                           [&file](const QString &own) { return PathFacts::sameFile(file, own); });
+    };
+    for (PageFiles &files : former) {
+        // What the page names now stays, however its former name reached it.
+        files.files.erase(std::remove_if(files.files.begin(), files.files.end(), isNow), files.files.end());
+        removePageFiles(files, rules, &result);
+    }
     return result;
 }
 

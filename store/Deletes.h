@@ -43,6 +43,14 @@ struct DeleteResult
 // it before the row is deleted.
 DeleteResult DeleteStoredPageFiles(RecordId pageId);
 
+// After a page's rename: deletes what its former name gave it, the image
+// at formerImage and its thumbnail, and the page's default thumbnail once
+// its image lies elsewhere, under the rules above: inside the page folders
+// or the cabinet's storage path, and never a file that a page, this one
+// under its new name included, names now. Call it once the rename has
+// committed; a missing file is skipped.
+DeleteResult deleteFormerFiles(RecordId pageId, const QString &formerImage);
+
 int CountDocumentPages(RecordId documentId);
 int CountFolderPages(RecordId folderId);
 int CountDrawerPages(RecordId drawerId);

@@ -374,6 +374,48 @@ private Q_SLOTS:
         verifyStored(stayed, defaultPath, QSize(300, 200));
     }
 
+    void deleteOldFilesFollowsTheStoreRule_data()
+    {
+        QTest::addColumn<QString>("former");   // where the page's file lay before its rename
+        QTest::addColumn<bool>("removed");     // its image and the thumbnail beside it
+        QTest::newRow("in the cabinet's own folder") << "own" << true;
+        QTest::newRow("outside the page folders") << "outside" << false;
+        QTest::newRow("named by another page too") << "shared" << false;
+    }
+    // A page renamed to a new file in its cabinet's own folder: its former
+    // image and the thumbnail beside it go only where the store may delete a
+    // page's files, and only when no other page names them; its stale
+    // default thumbnail goes, and the files just saved stay.
+    void deleteOldFilesFollowsTheStoreRule()
+    {
+        QFETCH(QString, former);
+        QFETCH(bool, removed);
+        const QString folder = storageFolder();
+        const RecordId documentId = documentIn(storageCabinet(folder));
+        const QString formerFolder = former == QLatin1String("outside") ? TestEnvironment::root() + QStringLiteral("/mine")
+                                                                        : folder;
+        const QString old = formerFolder + QStringLiteral("/old.jpg");
+        const QString oldThumb = formerFolder + QStringLiteral("/Thumbs/old.jpg");
+        QDir().mkpath(formerFolder + QStringLiteral("/Thumbs"));
+        TestImages::writeJpeg(old, page());
+        TestFiles::write(oldThumb, "the old thumbnail");
+        const RecordId pageId = RecordFixture::linkedPage(documentId, old);
+        if (former == QLatin1String("shared"))
+            (void)RecordFixture::linkedPage(documentId, old);
+        const QString defaultThumb = PagePaths::GetDefaultThumbFilePath(pageId);
+        QDir().mkpath(QFileInfo(defaultThumb).absolutePath());
+        TestFiles::write(defaultThumb, "a stale thumbnail");
+
+        const QString renamed = folder + QStringLiteral("/new.jpg");
+        const SaveResult saved =
+            SavePage(SaveRequest{false, QString(), pageId, page(), renamed, false, 30, QString(), {}, old});
+        deleteOldFiles(old, saved);
+        QCOMPARE(QFileInfo::exists(old), !removed);
+        QCOMPARE(QFileInfo::exists(oldThumb), !removed);
+        QVERIFY(!QFileInfo::exists(defaultThumb));
+        verifyStored(pageId, renamed, QSize(300, 200));
+    }
+
     // An unchanged page saved over another existing file (the user said
     // Yes to overwrite it) keeps its bytes, and the thumbnail there, which
     // showed the other file, is made anew.
