@@ -43,7 +43,7 @@ PageFiles pageFilesOf(const Pages::PageFileRow &row)
         // import made in the page store, named after the page, is the page's.
         const QFileInfo file(row.filename);
         if (QDir::isAbsolutePath(row.filename)
-            && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(PagePaths::GetDefaultPageFolder(row.pageId))
+            && PathFacts::sameFile(file.absolutePath(), PagePaths::GetDefaultPageFolder(row.pageId))
             && file.completeBaseName() == QString::number(row.pageId))
             files.files << row.filename;
         return files;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -201,8 +200,7 @@ std::optional<QString> PageBirth::folderRefusal(const QString &imagePath, Record
         // The cabinet's own storage folder is judged by the cabinet's pages.
         const RecordId cabinetId = Records::getCabinetIdOfDocument(documentId);
         const std::optional<Records::CabinetValues> cabinet = Records::readCabinet(cabinetId);
-        const bool storage = cabinet && cabinet->ownStorage
-            && QDir::cleanPath(cabinet->storagePath) == QDir::cleanPath(folder);
+        const bool storage = cabinet && cabinet->ownStorage && PathFacts::sameFile(cabinet->storagePath, folder);
         return FolderPresence::writeRefusal(storage ? FolderPresence::Rows::Storage : FolderPresence::Rows::Other,
                                             folder, cabinetId);
     });
