@@ -161,13 +161,13 @@ SaveResult SavePage(const SaveRequest &request)
     } else {
         Progress::AdvanceProgress(QStringLiteral("Save image"));
         PageBirth birth;
-        const PageBirth::Born born = birth.rewrite(editOf(request));
+        const PageBirth::Rewritten done = birth.rewrite(editOf(request));
         Progress::AdvanceProgress(QStringLiteral("Save thumbnail"));
         birth.commit();
-        result.pageId = born.pageId;
-        result.documentId = born.documentId;
-        result.imagePath = born.imagePath;
-        result.thumbPath = born.thumbPath;
+        result.pageId = done.pageId;
+        result.documentId = done.documentId;
+        result.imagePath = done.imagePath;
+        result.thumbPath = done.thumbPath;
     }
     Progress::AdvanceProgress(QStringLiteral("Update thumbnails"));
     NavigationSink::instance().ShowPagesInListView(result.documentId);

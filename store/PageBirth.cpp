@@ -279,21 +279,39 @@ QByteArray bytesOf(const QString &path)
 
 // An edited page's thumbnail; one that cannot be written is removed, so that
 // the page pane makes it anew rather than show the old image.
-bool replaceThumbnail(const PageBirth::Born &born, const QByteArray &bytes)
+bool replaceThumbnail(RecordId pageId, const QString &thumbPath, const QByteArray &bytes)
 {
     std::optional<AppError> error;
     try {
-        makeFolderOf(born.thumbPath);
+        makeFolderOf(thumbPath);
         error = bytes.isEmpty() ? AppError(ErrorCode::InvalidValue, QStringLiteral("no thumbnail"))
-                                : FileSync::replaceWith(born.thumbPath, bytes);
+                                : FileSync::replaceWith(thumbPath, bytes);
     } catch (const AppError &e) {
         error = e;
     }
     if (!error)
         return true;
-    qCWarning(lcStore) << "thumbnail of page" << born.pageId << "not written:" << error->text;
-    ::unlink(QFile::encodeName(born.thumbPath).constData());
+    qCWarning(lcStore) << "thumbnail of page" << pageId << "not written:" << error->text;
+    ::unlink(QFile::encodeName(thumbPath).constData());
     return false;
+}
+
+// Removes an edited page's thumbnail before its image is replaced, the
+// removal on the disk first: killed or cut off between the image and the
+// new thumbnail, the page then has none, which the page pane makes anew,
+// rather than keep one of the old image for good. One that cannot be
+// removed is only logged: the save itself can still go on.
+void removeThumbnailBefore(const QString &thumbPath)
+{
+    if (thumbPath.isEmpty())
+        return;
+    if (::unlink(QFile::encodeName(thumbPath).constData()) != 0) {
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            qCWarning(lcStore) << "old thumbnail" << thumbPath << "not removed:" << qt_error_string(error);
+        return;
+    }
+    throwIf(FileSync::syncFolder(QFileInfo(thumbPath).absolutePath()));
 }
 
 } // namespace
@@ -307,17 +325,28 @@ void PageBirth::placeImage(const NewPage &page, const QString &path)
         m_toSync << path << page.rescue;  // its old folder lost the entry
         return;
     }
-    bool created = true;
     if (!page.userNamedFile.isEmpty()) {
-        created = !standsAt(path);
-        throwIf(FileSync::replaceWith(path, page.bytes));
-    } else if (!page.bytes.isEmpty()) {
+        replaceImage(path, page.bytes);
+        return;
+    }
+    if (!page.bytes.isEmpty()) {
         throwIf(FileSync::writeNew(path, page.bytes));
     } else if (!page.copyOf.isEmpty()) {
         throwIf(FileSync::copyNew(page.copyOf, path));
     } else {
         throwIf(FileSync::renameNew(page.staged, path));
     }
+    m_placedUndo.append({path, QString()});
+    m_toSync.append(path);
+}
+
+void PageBirth::replaceImage(const QString &path, const QByteArray &bytes)
+{
+    makeFolderOf(path);
+    // A file replaced stays replaced when the change does not commit (the
+    // new image is whole); only one made where none stood is taken back.
+    const bool created = !standsAt(path);
+    throwIf(FileSync::replaceWith(path, bytes));
     if (created)
         m_placedUndo.append({path, QString()});
     m_toSync.append(path);
@@ -390,43 +419,44 @@ PageBirth::Born PageBirth::add(const NewPage &page, Step *failedStep)
     return born;
 }
 
-PageBirth::Born PageBirth::rewrite(const Rewrite &page)
+PageBirth::Rewritten PageBirth::rewrite(const Rewrite &page)
 {
     if (page.bytes.isEmpty() == page.unchangedFile.isEmpty())
         throw AppError(ErrorCode::InvalidValue, QStringLiteral("An edited page needs one image."));
     Q_ASSERT(g_open == this);
     PageBirth one;
-    Born born;
-    born.pageId = page.pageId;
-    born.documentId = Pages::GetDocumentIdOfPage(page.pageId);
-    born.notice = false;
-    if (born.documentId == 0)
+    Rewritten done;
+    done.pageId = page.pageId;
+    done.documentId = Pages::GetDocumentIdOfPage(page.pageId);
+    if (done.documentId == 0)
         throw AppError(ErrorCode::RecordMissing, QStringLiteral("Page %1 does not exist.").arg(page.pageId));
     if (PagePaths::IsPageShortcut(page.pageId))
         throw AppError(ErrorCode::InvalidValue,
                        QStringLiteral("Page %1 is a shortcut to a file of your own; it is not replaced.")
                            .arg(page.pageId));
-    born.imagePath = page.defaultPath ? PagePaths::GetDefaultPageFilePath(page.pageId)
+    done.imagePath = page.defaultPath ? PagePaths::GetDefaultPageFilePath(page.pageId)
                                       : PagePaths::GetPageFilePath(page.pageId, page.filename);
-    born.thumbPath = PagePaths::GetThumbFilePath(page.pageId, page.filename);
-    if (const std::optional<QString> refusal = one.folderRefusal(born.imagePath, born.documentId))
+    done.thumbPath = PagePaths::GetThumbFilePath(page.pageId, page.filename);
+    if (const std::optional<QString> refusal = one.folderRefusal(done.imagePath, done.documentId))
         throw AppError(ErrorCode::StorageUnavailable, *refusal);
 
+    // An unchanged page kept in its own file writes nothing; that file must
+    // still be there, or the row would name, and size, a file that is not.
+    const bool kept = !page.unchangedFile.isEmpty() && PathFacts::sameFile(page.unchangedFile, done.imagePath);
+    if (kept && !QFileInfo(done.imagePath).isFile())
+        throw errnoError(ENOENT, done.imagePath);
     Pages::setPageFilename(page.pageId, page.filename);
-    // An unchanged page kept in its own file writes nothing.
-    const bool kept = !page.unchangedFile.isEmpty() && PathFacts::sameFile(page.unchangedFile, born.imagePath);
     if (!kept) {
-        NewPage image;
-        image.userNamedFile = born.imagePath;
-        image.bytes = page.bytes.isEmpty() ? bytesOf(page.unchangedFile) : page.bytes;
-        one.placeImage(image, born.imagePath);
+        const QByteArray bytes = page.bytes.isEmpty() ? bytesOf(page.unchangedFile) : page.bytes;
+        removeThumbnailBefore(done.thumbPath);
+        one.replaceImage(done.imagePath, bytes);
     }
     // A thumbnail that shows another file, or none: made anew.
-    if (page.thumbnail && !born.thumbPath.isEmpty() && (!kept || !QFileInfo::exists(born.thumbPath)))
-        born.thumbnailWritten = replaceThumbnail(born, page.thumbnail());
-    Pages::setPageFileSize(page.pageId, sizeOf(born.imagePath));
+    if (page.thumbnail && !done.thumbPath.isEmpty() && (!kept || !QFileInfo::exists(done.thumbPath)))
+        done.thumbnailWritten = replaceThumbnail(page.pageId, done.thumbPath, page.thumbnail());
+    Pages::setPageFileSize(page.pageId, sizeOf(done.imagePath));
     one.commit();
-    return born;
+    return done;
 }
 
 QString PageBirth::restoreImage(RecordId pageId, const QString &staged)

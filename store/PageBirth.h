@@ -148,15 +148,27 @@ public:
         // was another.
         std::function<QByteArray()> thumbnail;
     };
+    // What rewrite() wrote: the page's image and thumbnail paths.
+    struct Rewritten
+    {
+        RecordId pageId = 0;
+        RecordId documentId = 0;
+        QString imagePath;
+        QString thumbPath;        // "" when the page has no thumbnail path
+        bool thumbnailWritten = false;
+    };
     // Writes the page's image and thumbnail at the paths its Filename gives
     // and updates its Filename and FileSize, within this change: the image
     // is synced before the rows commit, and a file made at a new path goes
     // when they do not (a file replaced stays replaced: the new image is
-    // whole). Refused: a page that does not exist (RecordMissing), a
-    // shortcut page, whose file is the user's own, and a folder that is not
-    // there (StorageUnavailable); nothing is written then. The page's
-    // image and thumbnail paths. Throws AppError.
-    Born rewrite(const Rewrite &page);
+    // whole). The thumbnail at the page's path is removed before its image
+    // is replaced, so a run killed between the two leaves no thumbnail of
+    // the old image (the page pane makes a missing one). Refused: a page
+    // that does not exist (RecordMissing), a shortcut page, whose file is
+    // the user's own, a folder that is not there (StorageUnavailable), and
+    // an unchanged image whose file is gone (ENOENT, naming it); nothing is
+    // written then. Throws AppError.
+    Rewritten rewrite(const Rewrite &page);
 
     // Puts a staged copy at an existing page's image path in the page store
     // when nothing stands there (a re-import finding the page's image gone),
@@ -207,6 +219,7 @@ private:
         QString backTo;
     };
     void placeImage(const NewPage &page, const QString &path);
+    void replaceImage(const QString &path, const QByteArray &bytes);
     void removePlaced();
     void takeOver(PageBirth &child);
     std::optional<QString> refusalFor(RecordId documentId);

@@ -12,6 +12,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +192,83 @@ private Q_SLOTS:
         QCOMPARE(birth.add(page).pageId, 1);
         birth.commit();
         QCOMPARE(TestFiles::read(named), kImage);
+    }
+
+    void rewriteRemovesTheOldThumbnailFirst_data()
+    {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("in the page store") << false;
+        QTest::newRow("in a cabinet's own folder") << true;
+    }
+    // An edited page's new image replaces the old one; a run killed before
+    // the new thumbnail is written (the moment its bytes are asked for)
+    // finds the old thumbnail already gone, so the page pane makes one of
+    // the new image rather than show the old one for good.
+    void rewriteRemovesTheOldThumbnailFirst()
+    {
+        QFETCH(bool, ownFolder);
+        const QString own = scratch(QStringLiteral("own-rewrite"));
+        QDir().mkpath(own);
+        const RecordId documentId = ownFolder ? documentInStorage(own) : RecordFixture::documentInNewFolder();
+        const RecordId pageId = PageFixture::storedPage(documentId, 1, "the old image");
+        const QString filename = ownFolder ? own + QStringLiteral("/letter.jpg") : QString();
+        if (ownFolder) {
+            DbConnection::execute("UPDATE Page SET Filename = ? WHERE PageId = ?", {filename, pageId});
+            TestFiles::write(filename, "the old image");
+        }
+        const QString image = PagePaths::GetPageFilePath(pageId, filename);
+        const QString thumb = PagePaths::GetThumbFilePath(pageId, filename);
+        QDir().mkpath(QFileInfo(thumb).absolutePath());
+        TestFiles::write(thumb, "the old thumbnail");
+
+        QByteArray imageWhenAsked;
+        bool oldThumbWhenAsked = true;
+        PageBirth::Rewrite edit;
+        edit.pageId = pageId;
+        edit.filename = filename;
+        edit.bytes = kImage;
+        edit.thumbnail = [&] {
+            imageWhenAsked = TestFiles::read(image);
+            oldThumbWhenAsked = QFileInfo::exists(thumb);
+            return kThumb;
+        };
+        PageBirth birth;
+        const PageBirth::Rewritten done = birth.rewrite(edit);
+        birth.commit();
+        QCOMPARE(imageWhenAsked, kImage);
+        QVERIFY(!oldThumbWhenAsked);
+        QCOMPARE(done.imagePath, image);
+        QVERIFY(done.thumbnailWritten);
+        QCOMPARE(TestFiles::read(thumb), kThumb);
+        QCOMPARE(column(pageId, "FileSize").toLongLong(), kImage.size());
+    }
+
+    // An unchanged page whose file was deleted after it was loaded (the
+    // page store still there, holding the other page) has nothing to keep:
+    // its rewrite is refused naming the file, and the row keeps its size
+    // rather than take that of a file that is not there.
+    void rewriteOfAGoneFileIsRefused()
+    {
+        const RecordId documentId = RecordFixture::documentInNewFolder();
+        (void)PageFixture::storedPage(documentId, 1, kImage);
+        const RecordId pageId = PageFixture::storedPage(documentId, 2, kImage);
+        const QString image = PagePaths::GetDefaultPageFilePath(pageId);
+        QVERIFY(QFile::remove(image));
+        PageBirth::Rewrite edit;
+        edit.pageId = pageId;
+        edit.unchangedFile = image;
+        edit.thumbnail = [] { return kThumb; };
+        try {
+            PageBirth birth;
+            (void)birth.rewrite(edit);
+            birth.commit();
+            QFAIL("an unchanged page without its file was stored");
+        } catch (const AppError &e) {
+            QCOMPARE(e.code, ENOENT);
+            QVERIFY2(e.text.contains(image), qPrintable(e.text));
+        }
+        QCOMPARE(column(pageId, "FileSize").toLongLong(), kImage.size());
+        QVERIFY(!QFileInfo::exists(image));
     }
 
     // Rows that do not commit leave no row and take back every file placed
