@@ -7,7 +7,6 @@
 #include "core/RecordId.h"
 #include "imaging/ImageOps.h"
 #include "imaging/ThumbnailMaker.h"
-#include "platform/PathFacts.h"
 #include "store/Deletes.h"
 #include "store/NodeKeys.h"
 #include "store/PageBirth.h"
@@ -18,6 +17,8 @@
 #include <utility>
 #include <future>
 #include <memory>
+
+#include <QFileInfo>
 
 namespace {
 
@@ -75,7 +76,10 @@ PageBirth::Rewrite editOf(const PageSave::SaveRequest &request)
     edit.pageId = request.pageId;
     edit.filename = request.filename;
     edit.defaultPath = request.autoAssignName;
-    if (!request.unchangedFile.isEmpty()) {
+    // The file an unchanged image came from may have gone since it was
+    // loaded: the image shown is then all there is of the page, written as
+    // an edit is.
+    if (!request.unchangedFile.isEmpty() && QFileInfo(request.unchangedFile).isFile()) {
         edit.unchangedFile = request.unchangedFile;
         edit.thumbnail = [image = request.image] { return ThumbnailMaker::encodeThumbnail(image); };
         return edit;

@@ -81,7 +81,8 @@ bool isLevelAboveFolder(const QString &key);
 // a file is passed over; only a name the user typed replaces a file. In
 // Edit mode the page's image and thumbnail are written anew by the store
 // (PageBirth::rewrite) and its size and Filename updated in one change (a
-// failure keeps its row). Refused as well: no image, a target that is no
+// failure keeps its row); an unchanged image whose file has gone since it
+// was loaded is written as shown. Refused as well: no image, a target that is no
 // folder, document or page, a missing row, a shortcut page, whose file is
 // the user's own, and a folder whose disk is not there (nothing written).
 SaveResult SavePage(const SaveRequest &request);

@@ -416,6 +416,40 @@ private Q_SLOTS:
         verifyStored(pageId, renamed, QSize(300, 200));
     }
 
+    void unchangedPageWhoseFileIsGone_data()
+    {
+        QTest::addColumn<bool>("ownFolder");
+        QTest::newRow("in the page store") << false;
+        QTest::newRow("in the cabinet's own folder") << true;
+    }
+    // Saved without an edit after its file was deleted (its folder is still
+    // there, holding the other page's file): the image shown is written, and
+    // the row's size is that file's, never the size of a file not there.
+    void unchangedPageWhoseFileIsGone()
+    {
+        QFETCH(bool, ownFolder);
+        const QString folder = ownFolder ? storageFolder() : QString();
+        const RecordId documentId = documentIn(ownFolder ? storageCabinet(folder) : RecordFixture::cabinet("Cab"));
+        RecordId pageId = 0;
+        QString file;
+        if (ownFolder) {
+            TestImages::writeJpeg(folder + QStringLiteral("/other.jpg"), page());
+            (void)RecordFixture::linkedPage(documentId, folder + QStringLiteral("/other.jpg"));
+            file = folder + QStringLiteral("/gone.jpg");
+            pageId = RecordFixture::linkedPage(documentId, file);
+        } else {
+            (void)RecordFixture::jpegPage(documentId, 1);
+            pageId = RecordFixture::jpegPage(documentId, 2);
+            file = PagePaths::GetDefaultPageFilePath(pageId);
+            QVERIFY(QFileInfo::exists(file));
+            QFile::remove(file);
+        }
+        const SaveResult saved =
+            SavePage(SaveRequest{false, QString(), pageId, page(), ownFolder ? file : QString(), false, 30, QString(), {}, file});
+        QCOMPARE(saved.imagePath, file);
+        verifyStored(pageId, file, QSize(300, 200));
+    }
+
     // An unchanged page saved over another existing file (the user said
     // Yes to overwrite it) keeps its bytes, and the thumbnail there, which
     // showed the other file, is made anew.
