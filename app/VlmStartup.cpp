@@ -42,7 +42,7 @@ Result Main()
         lock = Startup::lockDataFolder(&failure);
     if (!failure) {
         // Under the lock no import runs: a staging folder is a killed one's,
-        // and so is a thumbnail temporary older than this run.
+        // and so is a page or thumbnail temporary older than this run.
         DataFolder::removeImportLeftovers();
         result.thumbnailSweep = std::make_unique<ThumbnailTempSweep>();
         if (const auto unfinished = Startup::unfinishedStartOver(Startup::Program::Vellumark))

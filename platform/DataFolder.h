@@ -23,9 +23,9 @@ inline const QString ImportStagingPrefix = QStringLiteral(".import-");
 // Removes the "Pages/.import-*" staging folders that an import killed before
 // it ended leaves behind; they only hold copies. Looks at Pages/ alone, so
 // it is cheap. Call only while holding "vlm.lock", so no import is running.
-// Gives how many folders could not be removed. The thumbnail temporaries a
-// killed write leaves lie in a thousand folders of a large archive: start
-// a ThumbnailTempSweep beside this call for them.
+// Gives how many folders could not be removed. The page and thumbnail
+// temporaries a killed write leaves lie in a thousand folders of a large
+// archive: start a ThumbnailTempSweep beside this call for them.
 int removeImportLeftovers();
 
 // One entry of a folder as the folder lists it: a link is an entry of its

@@ -52,9 +52,12 @@ void eachEntry(int fd, Visit visit)
 
 } // namespace
 
-ThumbnailTempSweep::ThumbnailTempSweep(const QString &thumbsFolder)
-    : m_folder(QFile::encodeName(thumbsFolder.isEmpty() ? DataFolder::thumbsFolder() : thumbsFolder))
+ThumbnailTempSweep::ThumbnailTempSweep(const QString &folder)
 {
+    if (folder.isEmpty())
+        m_folders = {QFile::encodeName(DataFolder::pagesFolder()), QFile::encodeName(DataFolder::thumbsFolder())};
+    else
+        m_folders = {QFile::encodeName(folder)};
     // The coarse clock is the one the kernel stamps files with: every file
     // written from now on carries this time or a later one.
     ::clock_gettime(CLOCK_REALTIME_COARSE, &m_start);
@@ -112,11 +115,21 @@ bool ThumbnailTempSweep::olderThanStart(const struct stat &st) const
 
 void ThumbnailTempSweep::run()
 {
-    // "Thumbs" itself may be a link to the store's new disk: followed.
-    const int thumbs = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (thumbs < 0)
+    for (const QByteArray &folder : std::as_const(m_folders)) {
+        if (m_stop)
+            return;
+        sweepFolder(folder);
+    }
+}
+
+void ThumbnailTempSweep::sweepFolder(const QByteArray &path)
+{
+    // "Pages" or "Thumbs" itself may be a link to the store's new disk:
+    // followed.
+    const int top = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
         return;
-    eachEntry(thumbs, [this](int folder, const dirent &entry) {
+    eachEntry(top, [this](int folder, const dirent &entry) {
         if (m_stop)
             return false;
         struct stat st;
@@ -126,10 +139,10 @@ void ThumbnailTempSweep::run()
     });
 }
 
-void ThumbnailTempSweep::sweepBucket(int thumbs, const char *bucket)
+void ThumbnailTempSweep::sweepBucket(int top, const char *bucket)
 {
     // O_NOFOLLOW: a bucket swapped for a link since it was listed is left.
-    const int fd = ::openat(thumbs, bucket, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(top, bucket, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     eachEntry(fd, [this, bucket](int folder, const dirent &entry) {
@@ -141,7 +154,7 @@ void ThumbnailTempSweep::sweepBucket(int thumbs, const char *bucket)
         if (::unlinkat(folder, entry.d_name, 0) == 0)
             ++m_removed;
         else if (errno != ENOENT)
-            qCWarning(lcPlatform) << "cannot remove the thumbnail leftover" << bucket << entry.d_name
+            qCWarning(lcPlatform) << "cannot remove the leftover" << bucket << entry.d_name
                                   << qt_error_string(errno);
         return true;
     });

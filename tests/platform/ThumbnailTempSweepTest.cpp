@@ -40,10 +40,10 @@ class ThumbnailTempSweepTest : public QObject
 private Q_SLOTS:
     void init() { TestEnvironment::freshDataFolder(); }
 
-    // Only a temporary of a killed thumbnail write goes: a regular file
-    // named "<digits>.jpg." and six letters or digits, in a bucket folder of
-    // "Thumbs", older than the sweep. Everything else stays, and nothing is
-    // followed through a link.
+    // Only a temporary of a killed image or thumbnail write goes: a regular
+    // file named "<digits>.jpg." and six letters or digits, in a bucket
+    // folder of "Pages" or "Thumbs", older than the sweep. Everything else
+    // stays, and nothing is followed through a link.
     void removesOnlyKilledWrites_data()
     {
         QTest::addColumn<QString>("path");   // under the data folder
@@ -53,7 +53,11 @@ private Q_SLOTS:
         QTest::newRow("temporary of a killed write") << "Thumbs/0000000/12.jpg.Ab3dE9" << "file" << true << true;
         QTest::newRow("temporary, all digits") << "Thumbs/0001234/1234567.jpg.000000" << "file" << true << true;
         QTest::newRow("a real thumbnail") << "Thumbs/0000000/12.jpg" << "file" << true << false;
-        QTest::newRow("a page image's temporary") << "Pages/0000000/12.jpg.Ab3dE9" << "file" << true << false;
+        QTest::newRow("an edited page image's temporary") << "Pages/0000000/12.jpg.Ab3dE9" << "file" << true << true;
+        QTest::newRow("a page image's, newer than the sweep") << "Pages/0000000/12.jpg.Ab3dE9" << "file" << false
+                                                               << false;
+        QTest::newRow("lying in Pages itself") << "Pages/12.jpg.Ab3dE9" << "file" << true << false;
+        QTest::newRow("a page image") << "Pages/0000000/12.jpg" << "file" << true << false;
         QTest::newRow("lying in Thumbs itself") << "Thumbs/12.jpg.Ab3dE9" << "file" << true << false;
         QTest::newRow("a link so named") << "Thumbs/0000000/13.jpg.Ab3dE9" << "link" << true << false;
         QTest::newRow("a folder so named") << "Thumbs/0000000/14.jpg.Ab3dE9" << "folder" << true << false;
