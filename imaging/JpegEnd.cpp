@@ -4,6 +4,30 @@
 
 #include "imaging/JpegReader.h"
 
+namespace {
+
+// The next marker as libjpeg finds it between two segments: bytes that are
+// no marker (a writer's stray bytes) and stuffed zeros are passed over, as
+// the decoder passes over them with a warning; -1 when the bytes end first.
+int nextMarkerAsDecoded(JpegReader &file)
+{
+    for (;;) {
+        int value = 0;
+        do {
+            if (!file.byte(&value))
+                return -1;
+        } while (value != 0xFF);
+        do {
+            if (!file.byte(&value))
+                return -1;
+        } while (value == 0xFF);
+        if (value != 0x00)
+            return value;
+    }
+}
+
+} // namespace
+
 namespace JpegEnd {
 
 bool endsEarly(const QByteArray &bytes)
@@ -13,7 +37,7 @@ bool endsEarly(const QByteArray &bytes)
         return false;
     bool scanned = false;
     for (;;) {
-        const int marker = file.nextMarker();
+        const int marker = nextMarkerAsDecoded(file);
         if (marker == JpegReader::Eoi)
             return false;
         // Cut short in a segment or between two of them: a cut before the

@@ -14,8 +14,11 @@ namespace JpegEnd {
 // through each start of scan, and its scans' data must run to that marker.
 // A segment's body is never searched for markers, so the start and end of
 // the thumbnail a camera embeds in its EXIF segment do not count as the
-// image's own. False for bytes that are no JPEG and for a JPEG that ends
-// before its first scan (no picture to fill in; its decode refuses it).
+// image's own. Bytes between two segments that are no marker are passed
+// over, as the decoder passes over them: only bytes that end before the
+// end-of-image marker end early. False for bytes that are no JPEG and for a
+// JPEG that ends before its first scan (no picture to fill in; its decode
+// refuses it).
 bool endsEarly(const QByteArray &bytes);
 
 // The same for the file at path (read through a mapping, not copied); false
