@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -62,6 +63,45 @@ std::optional<AppError> finish(int fd, int error, const QByteArray &path, const 
         return std::nullopt;
     ::unlink(path.constData());
     return errnoError(error, name);
+}
+
+// The folder that path names a file in.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A file with no name yet in the folder of path (O_TMPFILE): a program
+// killed before it is named leaves nothing behind. -1 where the file
+// system makes none.
+int openUnnamedBeside(const QByteArray &path)
+{
+    int fd;
+    do {
+        fd = ::open(folderOf(path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Names the unnamed file open at fd "<path>." and six letters or digits
+// that nothing in its folder has, as mkostemp names its files; empty, with
+// errno set, when it cannot.
+QByteArray nameBeside(int fd, const QByteArray &path)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = path + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 } // namespace
@@ -219,20 +259,33 @@ std::optional<AppError> renameNew(const QString &from, const QString &path)
 
 std::optional<AppError> replaceWith(const QString &path, const QByteArray &bytes)
 {
-    // A name of its own beside the file, made where nothing stood.
-    QByteArray name = encoded(path) + QByteArrayLiteral(".XXXXXX");
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errnoError(errno, path);
+    // Written unnamed where the file system allows, so that a program
+    // killed while the bytes are written and synced leaves nothing; named
+    // beside the file only for the rename over it. Elsewhere a name of its
+    // own beside the file is made at once.
+    const QByteArray target = encoded(path);
+    QByteArray name;
+    int fd = openUnnamedBeside(target);
+    if (fd < 0) {
+        name = target + QByteArrayLiteral(".XXXXXX");
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errnoError(errno, path);
+    }
     ::fchmod(fd, kFileMode);
     // The bytes reach the disk before the name does: a power cut right
     // after the rename must not leave an empty file where the old one was.
     int error = FileSync::writeAll(fd, bytes.constData(), bytes.size());
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
+    if (error == 0 && name.isEmpty()) {
+        name = nameBeside(fd, target);
+        error = name.isEmpty() ? errno : 0;
+    }
+    // Failed while still unnamed, the file goes with its descriptor.
     if (auto failed = finish(fd, error, name, path))
         return failed;
-    if (::rename(name.constData(), encoded(path).constData()) != 0) {
+    if (::rename(name.constData(), target.constData()) != 0) {
         const int e = errno;
         ::unlink(name.constData());
         return errnoError(e, path);

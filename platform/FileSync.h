@@ -50,7 +50,9 @@ void startWriteback(const QString &path);
 [[nodiscard]] std::optional<AppError> renameNew(const QString &from, const QString &path);
 // Replaces whatever file stands at path with bytes in one step (a file
 // written beside it, synced, and renamed over it): the user's own named
-// file after they were asked, an edited page's image.
+// file after they were asked, an edited page's image. The new file has no
+// name while its bytes are written (where the file system allows), and is
+// named "<path>." and six letters or digits only for the rename.
 [[nodiscard]] std::optional<AppError> replaceWith(const QString &path, const QByteArray &bytes);
 
 } // namespace FileSync

@@ -9,6 +9,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +135,36 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(elsewhere), standing == QLatin1String("link"));
         if (standing == QLatin1String("link"))
             QCOMPARE(TestFiles::read(elsewhere), QByteArray("restored page"));
+    }
+
+    // A file replaced by new bytes, its writer killed half way through them
+    // (the file-size limit's signal ends the process at its write): the old
+    // file stands whole and nothing of the new one is left beside it.
+    void replaceKilledWhileWritingLeavesNothing()
+    {
+        const QString dir = TestEnvironment::root() + QStringLiteral("/killed");
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        const QString target = dir + QStringLiteral("/letter.jpg");
+        TestFiles::write(target, "the old letter");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            (void)FileSync::replaceWith(target, QByteArray(64 * 1024, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("letter.jpg")});
+        QCOMPARE(TestFiles::read(target), QByteArray("the old letter"));
     }
 };
 
