@@ -5,6 +5,7 @@
 #include "imaging/ThumbnailMaker.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
 #include "store/Database.h"
 #include "store/FileKinds.h"
@@ -65,39 +66,9 @@ constexpr int kFilingBatch = 2000;
 // Folders named in the report when they hold none of their pages' files.
 constexpr int kNotedFolders = 5;
 
-// The first page id written with more than ten digits.
+// The first page id written with more than ten digits: ids below it lie
+// in the bucket of their thousand.
 constexpr RecordId kElevenDigits = 10'000'000'000LL;
-
-// The number a bucket folder's name spells for a page id: the first seven
-// digits of the id written with at least ten.
-qint64 bucketKey(RecordId id)
-{
-    if (id < kElevenDigits)
-        return id / 1000;
-    while (id >= 10'000'000)
-        id /= 10;
-    return id;
-}
-
-QString bucketName(qint64 key)
-{
-    return QStringLiteral("%1").arg(key, 7, 10, QLatin1Char('0'));
-}
-
-// The key of an entry of a store folder named as a bucket is (seven
-// digits), or -1.
-qint64 keyOfBucketName(const QString &name)
-{
-    if (name.size() != 7)
-        return -1;
-    qint64 key = 0;
-    for (const QChar c : name) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        key = key * 10 + (c.unicode() - '0');
-    }
-    return key;
-}
 
 // The page id a file is named by: "<id>" or "<id>.<extension>", the id
 // written as the program writes it (no leading zero). 0 for any other
@@ -128,7 +99,7 @@ RecordId idOfName(const QString &name)
 RecordId idOfFileName(const QString &name, qint64 key)
 {
     const RecordId id = idOfName(name);
-    return id != 0 && bucketKey(id) == key ? id : 0;
+    return id != 0 && PageBuckets::keyOf(id) == key ? id : 0;
 }
 
 // "<id>.jpg" among the names idOfFileName accepts: a page image's own name.
@@ -195,14 +166,14 @@ struct StoreFolder
         : listing(DataFolder::listStoreFolder(name))
     {
         for (const DataFolder::FolderEntry &entry : listing.entries) {
-            const qint64 key = keyOfBucketName(entry.name);
+            const qint64 key = PageBuckets::keyOfName(entry.name);
             if (key >= 0 && entry.kind != Kind::Other)
                 buckets.insert(key, entry.kind == Kind::Folder ? Bucket::Folder : Bucket::Link);
         }
     }
 
     bool looked() const { return !listing.failed(); }
-    QString bucketPath(qint64 key) const { return listing.path + QLatin1Char('/') + bucketName(key); }
+    QString bucketPath(qint64 key) const { return listing.path + QLatin1Char('/') + PageBuckets::nameOf(key); }
     Bucket bucket(qint64 key) const { return buckets.value(key, Bucket::None); }
 
     DataFolder::FolderListing listing;
@@ -269,10 +240,8 @@ private:
     // folder of a storage page's or a shortcut's file.
     struct NamedFolder
     {
-        qint64 pages = 0;
-        qint64 found = 0;
-        qint64 storagePages = 0;  // of them not shortcuts
-        QVector<int> missing;     // rows
+        qint64 storagePages = 0;  // its rows that are not shortcuts
+        QVector<int> missing;     // rows whose file is not there
     };
 
     using RowIt = QList<Pages::PageFileRow>::const_iterator;
@@ -286,6 +255,8 @@ private:
     void lookFailed(const QString &what) { m_lookFailures.append(what); }
     RecordId newDocument() const;
     static PageBirth::NewPage pageOf(const Unnamed &file, RecordId documentId);
+    void leftIn(const QString &folder, qint64 files);
+    QSet<QString> namesIn(const QString &root) const;
     bool makeThumbnails(const QVector<PageBirth::Born> &born);
 
     // The steps of missingFiles.
@@ -310,6 +281,8 @@ private:
     QHash<QString, NamedFolder> m_folders;
     QStringList m_folderOrder;
     QVector<int> m_gone;               // rows whose file is gone from a folder that is there
+    FolderPresence::Tally m_tally;     // the rows with a Filename, by where their files lie
+    QVector<Unnamed> m_storeUnnamed;   // the page store's, filed only when it is there
     QVector<Unnamed> m_unnamed;
     QStringList m_staleThumbs;         // thumbnails of "Thumbs" with neither row nor image
     bool m_pageStoreThere = true;      // looked into and holding some of its pages' files
@@ -318,6 +291,7 @@ private:
     QStringList m_lookFailures;
     QStringList m_notRemoved;          // thumbnails that could not be removed, with why
     int m_filed = 0;
+    qint64 m_left = 0;                 // files no row names left in a folder that is not there
     int m_notFiled = 0;
     int m_oldSchema = 0;
     int m_thumbsRemoved = 0;
@@ -369,7 +343,7 @@ void Run::bucketRows()
             m_filenames.insert(QDir::cleanPath(page.filename));
             continue;
         }
-        const qint64 key = bucketKey(page.pageId);
+        const qint64 key = PageBuckets::keyOf(page.pageId);
         if (key != lastKey) {
             last = &m_storeRows[key];
             lastKey = key;
@@ -465,7 +439,7 @@ void Run::collectUnnamed(const BucketFiles &files)
             continue;
         const QString path = files.pathOf(file);
         if (const std::optional<QDateTime> changed = regularFile(path))
-            m_unnamed.append({file.id, path, file.name, *changed, QString()});
+            m_storeUnnamed.append({file.id, path, file.name, *changed, QString()});
     }
 }
 
@@ -502,12 +476,11 @@ bool Run::matchElsewhere()
             it = m_folders.insert(folder, NamedFolder());
             m_folderOrder.append(folder);
         }
-        ++it->pages;
         if (!page.shortcut)
             ++it->storagePages;
-        if (probe.exists(path))
-            ++it->found;
-        else
+        const bool found = probe.exists(path);
+        m_tally.add(path, found);
+        if (!found)
             it->missing.append(i);
     }
     return true;
@@ -519,7 +492,7 @@ bool Run::matchElsewhere()
 void Run::judgeFolders(const StoreFolder &pages)
 {
     const qint64 storeNamed = m_storeFound + m_storeMissing.size();
-    m_pageStoreThere = pages.looked() && FolderPresence::isThere(pages.listing.path, storeNamed, m_storeFound);
+    m_pageStoreThere = pages.looked() && FolderPresence::isThere(pages.listing.path, {storeNamed, m_storeFound});
     if (m_pageStoreThere || m_storeMissing.isEmpty()) {
         m_gone = m_storeMissing;
     } else {
@@ -527,11 +500,16 @@ void Run::judgeFolders(const StoreFolder &pages)
         if (pages.looked() && !pages.listing.missing)
             m_unavailable.append(FolderPresence::pageStoreMessage(pages.listing.path, m_storeMissing.size()));
     }
+    // Files of a page store on another disk than the archive's are not filed.
+    if (m_pageStoreThere)
+        m_unnamed += m_storeUnnamed;
+    else if (!m_storeUnnamed.isEmpty())
+        leftIn(pages.listing.path, m_storeUnnamed.size());
     for (const QString &folder : std::as_const(m_folderOrder)) {
         const NamedFolder &place = m_folders.value(folder);
         if (place.missing.isEmpty())
             continue;
-        if (FolderPresence::isThere(folder, place.pages, place.found)) {
+        if (FolderPresence::isThere(folder, m_tally.of(folder))) {
             m_gone += place.missing;
             continue;
         }
@@ -541,31 +519,72 @@ void Run::judgeFolders(const StoreFolder &pages)
     }
 }
 
+// The names of the files that rows name in a folder, by its real path:
+// a row may spell the folder otherwise (a link to it, a trailing slash).
+QSet<QString> Run::namesIn(const QString &root) const
+{
+    QSet<QString> names;
+    QHash<QString, QString> realOf;
+    for (const QString &filename : m_filenames) {
+        const QString folder = QFileInfo(filename).path();
+        auto real = realOf.constFind(folder);
+        if (real == realOf.cend())
+            real = realOf.insert(folder, PathFacts::realPath(folder));
+        if (*real == root)
+            names.insert(QFileInfo(filename).fileName());
+    }
+    return names;
+}
+
+// Reports files no row names that were left in a folder that is not there.
+void Run::leftIn(const QString &folder, qint64 files)
+{
+    m_left += files;
+    m_unavailable.append(counted(files, QStringLiteral("page file without a page was left in \"%1\""),
+                                 QStringLiteral("page files without a page were left in \"%1\""))
+                             .arg(folder)
+                         + QStringLiteral(": the folder holds none of its pages' files, so it may be another disk."));
+}
+
 // The files "<id>.jpg" of the cabinets' own storage folders that no row
-// names, where the folder can be looked into.
+// names, each folder once by its real path, where it is a place for pages
+// (PageFileScope: never the home or the data folder) and is there.
 void Run::collectStorageUnnamed()
 {
+    const PageFileScope scope;
+    QSet<QString> listed;
     for (const QString &stored : Records::storageFolders()) {
-        const QString folder = PathFacts::realPath(stored);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        const QString root = scope.storageRoot(stored);
+        if (root.isEmpty() || listed.contains(root) || !QFileInfo(root).isDir())
             continue;
-        const DataFolder::FolderListing listing = DataFolder::listFolder(folder);
+        listed.insert(root);
+        const DataFolder::FolderListing listing = DataFolder::listFolder(root);
         if (listing.failed()) {
             lookFailed(listing.errorText());
             continue;
         }
         const QString spelled = QDir::cleanPath(stored);
+        QVector<Unnamed> found;
         for (const DataFolder::FolderEntry &entry : listing.entries) {
             const RecordId id = idOfName(entry.name);
             if (id == 0 || entry.kind != Kind::Other || !isImageName(entry.name))
                 continue;
             const QString path = spelled + QLatin1Char('/') + entry.name;
-            const QString real = folder + QLatin1Char('/') + entry.name;
-            if (m_filenames.contains(path) || m_filenames.contains(real))
-                continue;
             if (const std::optional<QDateTime> changed = regularFile(path))
-                m_unnamed.append({id, path, entry.name, *changed, spelled});
+                found.append({id, path, entry.name, *changed, spelled});
         }
+        if (!found.isEmpty()) {
+            const QSet<QString> named = namesIn(root);
+            found.erase(std::remove_if(found.begin(), found.end(),
+                                       [&named](const Unnamed &file) { return named.contains(file.name); }),
+                        found.end());
+        }
+        if (found.isEmpty())
+            continue;
+        if (FolderPresence::isThere(root, m_tally.of(spelled)) && FolderPresence::isThere(root, m_tally.of(root)))
+            m_unnamed += found;
+        else
+            leftIn(spelled, found.size());
     }
 }
 
@@ -689,7 +708,9 @@ bool Run::makeThumbnails(const QVector<PageBirth::Born> &born)
     return true;
 }
 
-// The page a file no row names becomes, where it lies.
+// The page a file no row names becomes, where it lies. Outside the page
+// store no file is ever renamed: one whose id has a row becomes a shortcut
+// page to it.
 PageBirth::NewPage Run::pageOf(const Unnamed &file, RecordId documentId)
 {
     PageBirth::NewPage page;
@@ -697,12 +718,15 @@ PageBirth::NewPage Run::pageOf(const Unnamed &file, RecordId documentId)
     page.name = file.name;
     page.scanDate = file.changed;
     page.notice = false;
-    page.rescue = file.path;
-    page.rescueId = file.id;
-    // A storage folder's file stays on its disk, an image page there under
-    // its own id, or renamed to a free one beside it.
-    page.nameByIdIn = file.storageFolder;
-    if (isImageName(file.name)) {
+    const bool shortcut = !file.storageFolder.isEmpty() && Pages::pageExists(file.id);
+    if (shortcut) {
+        page.shortcutTo = file.path;
+    } else {
+        page.rescue = file.path;
+        page.rescueId = file.id;
+        page.nameByIdIn = file.storageFolder;
+    }
+    if (isImageName(file.name) && !shortcut) {
         page.filetype = QStringLiteral("JPG");
         page.markedStored = true;
     } else if (file.name.contains(QLatin1Char('.'))) {
