@@ -57,8 +57,9 @@ inline const QString FiledDocumentPrefix = QStringLiteral("Page files found ");
 // Refuses while vlm runs, warns when there is no "vlm.mdb" (and creates
 // none). Reports "Repair broken links completed.\n<n> repairs made.", plus
 // "<n> pages skipped (location not available).", "<n> page files without
-// a page were filed under <Repaired Data>.", the thumbnails removed and
-// each storage folder that holds none of its pages, when there are any; a
+// a page were filed under <Repaired Data>.", the thumbnails removed,
+// each folder that holds none of its pages and the files no row names
+// left in it, when there are any; a
 // folder that could not be looked into is a warning of its own; a failure
 // gives "Error # <n> occurred in FixBrokenLinks: <description>". Opens the
 // program's connection for the run and closes it afterwards.
