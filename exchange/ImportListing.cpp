@@ -94,7 +94,7 @@ std::optional<QString> outside(const QByteArray &path, const QString &root)
     if (target.isEmpty())
         return ImportListing::linkOutsideText(QString());
     const QByteArray top = PathFacts::realPath(QFile::encodeName(root));
-    if (top.isEmpty() || (target != top && !PathFacts::isInside(target, top)))
+    if (top.isEmpty() || !PathFacts::isAtOrInside(target, top))
         return ImportListing::linkOutsideText(QFile::decodeName(target));
     return std::nullopt;
 }

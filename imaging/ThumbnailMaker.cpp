@@ -21,6 +21,7 @@
 #include "imaging/ScaledJpeg.h"
 #include "platform/AppError.h"
 #include "platform/PathFacts.h"
+#include "store/FolderPresence.h"
 #include "store/PagePaths.h"
 #include "store/Pages.h"
 
@@ -294,6 +295,8 @@ ImageOps::LoadResult readThumbnail(const QByteArray &bytes, const QString &name,
 
 std::optional<AppError> writeThumbnail(const QImage &thumbnail, const QString &thumbPath)
 {
+    if (const std::optional<QString> refusal = FolderPresence::thumbnailRefusal(thumbPath))
+        return AppError(ErrorCode::StorageUnavailable, QStringLiteral("%1: %2").arg(thumbPath, *refusal));
     if (auto error = makeFolderOf(thumbPath))
         return error;
     return ImageOps::saveJpeg(thumbnail, thumbPath, ThumbnailQuality, ImageOps::Durability::Replaceable);

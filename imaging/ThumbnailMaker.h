@@ -59,7 +59,9 @@ QImage thumbnailOf(const QImage &image, int side = ThumbnailSide);
                                                  int side = ThumbnailSide);
 
 // Writes a thumbnail picture (from thumbnailOf or readThumbnail) at
-// thumbPath as the thumbnail JPEG, creating its folder.
+// thumbPath as the thumbnail JPEG, creating its folder; every thumbnail
+// file is written here. Refused (StorageUnavailable), with nothing made,
+// under a "Thumbs" whose disk is not there (FolderPresence).
 [[nodiscard]] std::optional<AppError> writeThumbnail(const QImage &thumbnail, const QString &thumbPath);
 
 // Writes the thumbnail of image at thumbPath, creating its folder.

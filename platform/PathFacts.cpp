@@ -110,6 +110,11 @@ bool isInside(const QString &path, const QString &folder)
     return path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
 }
 
+bool isAtOrInside(const QString &path, const QString &folder)
+{
+    return (!folder.isEmpty() && path == folder) || isInside(path, folder);
+}
+
 QByteArray realPath(const QByteArray &path)
 {
     char buffer[PATH_MAX];
@@ -125,6 +130,11 @@ bool isInside(const QByteArray &path, const QByteArray &folder)
     return path.startsWith(folder) && path.at(folder.size()) == '/';
 }
 
+bool isAtOrInside(const QByteArray &path, const QByteArray &folder)
+{
+    return (!folder.isEmpty() && path == folder) || isInside(path, folder);
+}
+
 QString withoutTrailingSlash(QString folder)
 {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -138,7 +148,7 @@ bool isInsideFolder(const QString &path, const QString &folder)
         return false;
     const QString p = resolvedPath(path);
     const QString f = resolvedPath(folder);
-    return p == f || isInside(p, f);
+    return isAtOrInside(p, f);
 }
 
 bool sameFile(const QString &a, const QString &b)

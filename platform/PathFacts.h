@@ -31,11 +31,16 @@ QString realPath(const QString &path);
 // Resolve both first (resolvedPath, realPath) for where they lead.
 bool isInside(const QString &path, const QString &folder);
 
+// True when path is folder or lies below it, by the texts as given (see
+// isInside).
+bool isAtOrInside(const QString &path, const QString &folder);
+
 // realPath and isInside for a path given as the bytes the system names it
 // by: an imported tree's names need not be valid in the system's encoding,
 // and they must not change on the way.
 QByteArray realPath(const QByteArray &path);
 bool isInside(const QByteArray &path, const QByteArray &folder);
+bool isAtOrInside(const QByteArray &path, const QByteArray &folder);
 
 // folder without the slashes it ends with; "/" stays "/".
 QString withoutTrailingSlash(QString folder);

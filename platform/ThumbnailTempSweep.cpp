@@ -1,6 +1,7 @@
 #include "platform/ThumbnailTempSweep.h"
 
 #include "platform/DataFolder.h"
+#include "platform/PageBuckets.h"
 #include "platform/PlatformLog.h"
 
 #include <QFile>
@@ -76,17 +77,6 @@ void ThumbnailTempSweep::wait()
         m_thread.join();
 }
 
-bool ThumbnailTempSweep::isBucketName(std::string_view name)
-{
-    if (name.size() != 7)
-        return false;
-    for (char c : name) {
-        if (!isDigit(c))
-            return false;
-    }
-    return true;
-}
-
 bool ThumbnailTempSweep::isTemporaryName(std::string_view name)
 {
     static constexpr std::string_view infix = ".jpg.";
@@ -133,7 +123,7 @@ void ThumbnailTempSweep::sweepFolder(const QByteArray &path)
         if (m_stop)
             return false;
         struct stat st;
-        if (isBucketName(entry.d_name) && entryIs(folder, entry, DT_DIR, S_IFDIR, &st))
+        if (PageBuckets::isName(entry.d_name) && entryIs(folder, entry, DT_DIR, S_IFDIR, &st))
             sweepBucket(folder, entry.d_name);
         return true;
     });

@@ -29,14 +29,14 @@ bool holdsEntries(const QString &folder)
     return !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-bool anyExists(const QStringList &files)
+// The folder a cleaned path lies in; "" when it names none ("/", or a
+// bare name).
+QString parentOf(const QString &cleaned)
 {
-    FolderPresence::FileProbe probe;
-    for (const QString &file : files) {
-        if (probe.exists(file))
-            return true;
-    }
-    return false;
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || cleaned == QLatin1String("/"))
+        return {};
+    return slash == 0 ? QStringLiteral("/") : cleaned.left(slash);
 }
 
 // What a look for the page store's files found.
@@ -58,6 +58,16 @@ Look lookInPageStore()
     }
 }
 
+FolderPresence::Count pageStoreCount(bool looked)
+{
+    const Look look = looked ? lookInPageStore() : Look::NoneFound;
+    FolderPresence::Count count;
+    if (look == Look::NoneFound)
+        count.named = Pages::countStorePages();
+    count.found = look == Look::Found ? 1 : 0;
+    return count;
+}
+
 QString refusalText(Rows rows, const QString &folder, qint64 count)
 {
     switch (rows) {
@@ -65,7 +75,7 @@ QString refusalText(Rows rows, const QString &folder, qint64 count)
         return FolderPresence::pageStoreMessage(folder, count);
     case Rows::Storage:
         return FolderPresence::storageMessage(folder, count);
-    case Rows::Other:
+    case Rows::UserNamedFileFolder:
         break;
     }
     return QStringLiteral("The folder \"%1\" holds none of the %2 page files named in it: is its disk connected?")
@@ -73,13 +83,98 @@ QString refusalText(Rows rows, const QString &folder, qint64 count)
         .arg(count);
 }
 
+const QString kNothingSaved = QStringLiteral(" Nothing was saved there.");
+
 } // namespace
 
 namespace FolderPresence {
 
-bool isThere(const QString &folder, qint64 named, qint64 found)
+bool isThere(const QString &folder, const Count &count)
 {
-    return QFileInfo(folder).isDir() && (named == 0 || found > 0);
+    return QFileInfo(folder).isDir() && (count.named == 0 || count.found > 0);
+}
+
+bool namesFileIn(const QString &filename, const QString &folder)
+{
+    return !filename.isEmpty() && PathFacts::isInside(QDir::cleanPath(filename), QDir::cleanPath(folder));
+}
+
+Count countOf(const QString &path)
+{
+    const QString folder = QDir::cleanPath(path);
+    // An empty folder holds none of them: no need to look for each.
+    const bool look = QFileInfo(folder).isDir() && holdsEntries(folder);
+    FileProbe probe;
+    Count count;
+    for (const QString &file : Pages::filesUnder(folder)) {
+        if (!namesFileIn(file, folder))
+            continue;
+        ++count.named;
+        if (look && count.found == 0 && probe.exists(QDir::cleanPath(file)))
+            count.found = 1;
+    }
+    return count;
+}
+
+void Tally::add(const QString &filename, bool found)
+{
+    Count &count = m_direct[parentOf(QDir::cleanPath(filename))];
+    ++count.named;
+    if (found)
+        ++count.found;
+    m_under.clear();
+}
+
+Count Tally::of(const QString &folder) const
+{
+    // Each folder's rows counted at every folder above it too, once the
+    // rows are all in.
+    if (m_under.isEmpty()) {
+        for (auto it = m_direct.cbegin(); it != m_direct.cend(); ++it) {
+            for (QString above = it.key(); !above.isEmpty(); above = parentOf(above)) {
+                Count &count = m_under[above];
+                count.named += it->named;
+                count.found += it->found;
+            }
+        }
+    }
+    return m_under.value(QDir::cleanPath(folder));
+}
+
+std::optional<QString> writeRefusal(Rows rows, const QString &path)
+{
+    const QString folder = QDir::cleanPath(path);
+    const Count count = rows == Rows::PageStore
+        ? pageStoreCount(QFileInfo(folder).isDir() && holdsEntries(folder))
+        : countOf(folder);
+    if (isThere(folder, count))
+        return std::nullopt;
+    // Named where the disk would be, not by a link of the data folder.
+    const QString shown = PathFacts::resolvedPath(folder);
+    if (count.named > 0)
+        return refusalText(rows, shown, count.named) + kNothingSaved;
+    // Missing, and no page lies there yet: made again, but only on a disk
+    // that is there (a removable disk's mount point goes when it is
+    // unmounted, and the path would be made on the disk below).
+    const QString above = QFileInfo(shown).absolutePath();
+    if (QFileInfo(above).isDir())
+        return std::nullopt;
+    return QStringLiteral("The folder \"%1\" cannot be made: \"%2\" is missing. Is its disk connected?")
+               .arg(shown, above)
+        + kNothingSaved;
+}
+
+std::optional<QString> thumbnailRefusal(const QString &thumbPath)
+{
+    const QString thumbs = DataFolder::thumbsFolder();
+    if (!PathFacts::isInside(QDir::cleanPath(thumbPath), thumbs)
+        || PathFacts::kindOf(thumbs) != PathFacts::Kind::Link)
+        return std::nullopt;
+    const QString target = PathFacts::resolvedPath(thumbs);
+    if (QFileInfo(target).isDir() && holdsEntries(target))
+        return std::nullopt;
+    return QStringLiteral("The thumbnail folder \"%1\" is missing or empty: is its disk connected?").arg(target)
+        + kNothingSaved;
 }
 
 QString storageMessage(const QString &folder, qint64 count)
@@ -94,36 +189,6 @@ QString pageStoreMessage(const QString &folder, qint64 count)
     return QStringLiteral("The page folder \"%1\" holds none of its %2 pages: is its disk connected?")
         .arg(folder)
         .arg(count);
-}
-
-std::optional<QString> writeRefusal(Rows rows, const QString &path, RecordId cabinetId)
-{
-    const QString folder = PathFacts::withoutTrailingSlash(path);
-    const bool looked = QFileInfo(folder).isDir() && holdsEntries(folder);
-    qint64 named = 0;
-    bool found = false;
-    if (rows == Rows::PageStore) {
-        const Look look = looked ? lookInPageStore() : Look::NoneFound;
-        if (look == Look::NoneFound)
-            named = Pages::countStorePages();
-        found = look == Look::Found;
-    } else {
-        const QStringList files = Pages::filesUnder(folder, rows == Rows::Storage ? cabinetId : 0);
-        named = files.size();
-        found = looked && anyExists(files);
-    }
-    if (isThere(folder, named, found ? 1 : 0))
-        return std::nullopt;
-    if (named > 0)
-        return refusalText(rows, folder, named);
-    // Missing, and no page lies there yet: made again, but only on a disk
-    // that is there (a removable disk's mount point goes when it is
-    // unmounted, and the path would be made on the disk below).
-    const QString above = QFileInfo(PathFacts::resolvedPath(folder)).absolutePath();
-    if (QFileInfo(above).isDir())
-        return std::nullopt;
-    return QStringLiteral("The folder \"%1\" cannot be made: \"%2\" is missing. Is its disk connected?")
-        .arg(folder, above);
 }
 
 FileProbe::~FileProbe()

@@ -135,7 +135,7 @@ std::optional<QString> PageBirth::storageRefusal(RecordId cabinetId)
     const std::optional<Records::CabinetValues> cabinet = Records::readCabinet(cabinetId);
     if (!cabinet || !cabinet->ownStorage || cabinet->storagePath.trimmed().isEmpty())
         return std::nullopt;
-    return FolderPresence::writeRefusal(FolderPresence::Rows::Storage, cabinet->storagePath, cabinetId);
+    return FolderPresence::writeRefusal(FolderPresence::Rows::Storage, cabinet->storagePath);
 }
 
 namespace {
@@ -201,8 +201,8 @@ std::optional<QString> PageBirth::folderRefusal(const QString &imagePath, Record
         const RecordId cabinetId = Records::getCabinetIdOfDocument(documentId);
         const std::optional<Records::CabinetValues> cabinet = Records::readCabinet(cabinetId);
         const bool storage = cabinet && cabinet->ownStorage && PathFacts::sameFile(cabinet->storagePath, folder);
-        return FolderPresence::writeRefusal(storage ? FolderPresence::Rows::Storage : FolderPresence::Rows::Other,
-                                            folder, cabinetId);
+        return FolderPresence::writeRefusal(
+            storage ? FolderPresence::Rows::Storage : FolderPresence::Rows::UserNamedFileFolder, folder);
     });
 }
 
@@ -251,6 +251,10 @@ Place choosePlace(const PageBirth::NewPage &page)
 // leaves the page without one, which the page pane makes when it shows it.
 bool writeThumbnail(const PageBirth::NewPage &page, const PageBirth::Born &born)
 {
+    if (const std::optional<QString> refusal = FolderPresence::thumbnailRefusal(born.thumbPath)) {
+        qCWarning(lcStore) << "thumbnail of page" << born.pageId << "not written:" << *refusal;
+        return false;
+    }
     try {
         makeFolderOf(born.thumbPath);
         const std::optional<AppError> error = page.userNamedFile.isEmpty()
@@ -283,6 +287,8 @@ bool replaceThumbnail(RecordId pageId, const QString &thumbPath, const QByteArra
 {
     std::optional<AppError> error;
     try {
+        if (const std::optional<QString> refusal = FolderPresence::thumbnailRefusal(thumbPath))
+            throw AppError(ErrorCode::StorageUnavailable, *refusal);
         makeFolderOf(thumbPath);
         error = bytes.isEmpty() ? AppError(ErrorCode::InvalidValue, QStringLiteral("no thumbnail"))
                                 : FileSync::replaceWith(thumbPath, bytes);

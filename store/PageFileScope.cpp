@@ -6,6 +6,7 @@
 #include "platform/DataFolder.h"
 #include "platform/PathFacts.h"
 
+using PathFacts::isAtOrInside;
 using PathFacts::isInside;
 using PathFacts::realPath;
 using PathFacts::resolvedPath;
@@ -45,9 +46,9 @@ PageFileScope::Place PageFileScope::placeOf(const QString &absoluteFolder) const
     const QString path = resolvedPath(absoluteFolder);
     if (path == m_data)
         return Place::DataFolder;
-    if (path == m_pages || isInside(path, m_pages))
+    if (isAtOrInside(path, m_pages))
         return Place::PagesFolder;
-    if (path == m_thumbs || isInside(path, m_thumbs))
+    if (isAtOrInside(path, m_thumbs))
         return Place::ThumbsFolder;
     if (path == m_home)
         return Place::HomeFolder;

@@ -2,6 +2,8 @@
 
 #include "core/RecordId.h"
 #include "platform/DataFolder.h"
+#include "platform/PageBuckets.h"
+#include "platform/PathFacts.h"
 #include "store/Pages.h"
 
 #include <QDir>
@@ -14,20 +16,13 @@ QString idFile(RecordId pageId)
     return QString::number(pageId) + QStringLiteral(".jpg");
 }
 
-QString withoutTrailingSlash(const QString &folder)
-{
-    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        return folder.left(folder.size() - 1);
-    return folder;
-}
-
 } // namespace
 
 namespace PagePaths {
 
 QString bucket(RecordId pageId)
 {
-    return QStringLiteral("%1").arg(pageId, 10, 10, QLatin1Char('0')).left(7);
+    return PageBuckets::folderOf(pageId);
 }
 
 QString GetDefaultPageFolder(RecordId pageId)
@@ -58,7 +53,7 @@ QString GetPageFilePath(RecordId pageId, const QString &filename)
 QString GetPageFolder(RecordId pageId, const QString &filename)
 {
     return filename.isEmpty() ? GetDefaultPageFolder(pageId)
-                              : withoutTrailingSlash(GetFolderPart(filename));
+                              : PathFacts::withoutTrailingSlash(GetFolderPart(filename));
 }
 
 QString GetThumbFolder(RecordId pageId, const QString &filename)

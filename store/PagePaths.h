@@ -12,7 +12,7 @@
 // so that no folder holds more than 1000 pages.
 namespace PagePaths {
 
-// "0000001" for page 1234.
+// The page's bucket folder (PageBuckets): "0000001" for page 1234.
 QString bucket(RecordId pageId);
 
 QString GetDefaultPageFolder(RecordId pageId);

@@ -318,22 +318,16 @@ bool pageExists(RecordId pageId)
     return !DbConnection::queryValue(QStringLiteral("SELECT PageId FROM Page WHERE PageId = ?"), {pageId}).isNull();
 }
 
-QStringList filesUnder(const QString &folder, RecordId cabinetId)
+QStringList filesUnder(const QString &folder)
 {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const QString ofCabinet = cabinetId == 0
-        ? QString()
-        : QStringLiteral(" JOIN Document d ON d.DocumentId = p.DocumentId JOIN Folder f ON f.FolderId = d.FolderId"
-                         " JOIN Drawer w ON w.DrawerId = f.DrawerId AND w.CabinetId = ?");
-    QVariantList binds;
-    if (cabinetId != 0)
-        binds << cabinetId;
-    binds << prefix << prefix;
+    // A Filename not written clean ("//", "/./", "/../") may lie there
+    // too, spelled otherwise: the caller judges those by their clean path.
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT p.Filename FROM Page p%1 WHERE COALESCE(p.ShortcutYN, '') <> 'Y'"
-                       " AND substr(p.Filename, 1, length(?)) = ? ORDER BY p.PageId")
-            .arg(ofCabinet),
-        binds);
+        QStringLiteral("SELECT Filename FROM Page WHERE substr(Filename, 1, length(?)) = ?"
+                       " OR instr(Filename, '//') > 0 OR instr(Filename, '/./') > 0 OR instr(Filename, '/../') > 0"
+                       " ORDER BY PageId"),
+        {prefix, prefix});
     QStringList files;
     files.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)

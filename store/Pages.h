@@ -128,10 +128,11 @@ void insertPageWithId(RecordId pageId, const NewPage &page);
 RecordId NextPageId();
 // True when the page has a row. Throws AppError.
 bool pageExists(RecordId pageId);
-// The stored Filenames of the pages that are not shortcuts and lie under
-// folder (its path and "/"): of one cabinet, or of every page when
-// cabinetId is 0. Throws AppError.
-QStringList filesUnder(const QString &folder, RecordId cabinetId = 0);
+// The stored Filenames of every page, shortcuts included, that begin with
+// folder's path and "/", and those not written clean (with "//", "/./" or
+// "/../"), which may name a file there too; in PageId order. Throws
+// AppError.
+QStringList filesUnder(const QString &folder);
 // The ids of pages in the page store (no Filename) below the id given,
 // newest first, at most limit of them; and how many there are. Throw
 // AppError.

@@ -182,7 +182,13 @@ QString checkStoragePath(const QString &typed, QString *absolute)
         return storagePathRequiredMessage();
     if (typed.front().isSpace())
         return storagePathBlankStartMessage();
-    const QString path = absoluteStoragePath(typed);
+    // Stored clean, so that "/srv/scans/" and "/srv//scans" are one folder
+    // to every comparison; a ".." is kept as typed (taken away as text it
+    // could lead elsewhere than through a link), and refused by the rules
+    // of what a page may own.
+    QString path = absoluteStoragePath(typed);
+    if (!QDir::fromNativeSeparators(path).split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        path = QDir::cleanPath(path);
     if (path.size() > MaxStoragePathLength)
         return storagePathTooLongMessage();
     const QString placeRefusal = storagePlaceMessage(PageFileScope().placeOf(path));

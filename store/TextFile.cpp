@@ -33,7 +33,7 @@ std::optional<AppError> outsideTree(const QString &path, const struct stat &open
         || resolved.st_ino != opened.st_ino)
         return refused(path, QStringLiteral("It was replaced while it was being read."));
     const QByteArray top = PathFacts::realPath(QFile::encodeName(root));
-    if (top.isEmpty() || (target != top && !PathFacts::isInside(target, top)))
+    if (top.isEmpty() || !PathFacts::isAtOrInside(target, top))
         return refused(path, QStringLiteral("It is a link that leads out of the folder being imported (to %1).")
                                  .arg(QFile::decodeName(target)));
     return std::nullopt;

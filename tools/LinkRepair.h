@@ -37,12 +37,17 @@ inline const QString FiledDocumentPrefix = QStringLiteral("Page files found ");
 // of a cabinet's own storage folder, when no row has that id or the row
 // with that id names another file, becomes a page of a new document of the
 // "<Repaired Data>" folder ("Page files found <time>"), one document a
-// run, in the order of the ids (an image page where it lies, or under a
-// free id when its own is taken, a storage folder's file renamed beside
-// it; any other file a shortcut page to it). Thumbnails found are kept;
-// missing ones are made. Names with two dots (temporaries), links and what
-// lies outside its id's bucket are left alone. It needs a database of the
-// current version; an older one files nothing and says so.
+// run, in the order of the ids, where it lies: in the page store an image
+// page under its own id, or moved to a free one when its own is taken (any
+// other file a shortcut page to it); in a storage folder, which is the
+// user's, never renamed: the page of its own id when that id is free, else
+// a shortcut page to it. Storage folders are listed once each, by where
+// they lead, and only where pages may lie (never the home or the data
+// folder). Thumbnails found are kept; missing ones are made. Names with two
+// dots (temporaries), links and what lies outside its id's bucket are left
+// alone. In a folder that is not there nothing is filed: the report says
+// how many files were left there. It needs a database of the current
+// version; an older one files nothing and says so.
 //
 // Each pass's changes are one transaction, the filing one a batch; files
 // are removed after the commit. A stop request ends the run after the
@@ -52,8 +57,9 @@ inline const QString FiledDocumentPrefix = QStringLiteral("Page files found ");
 // Refuses while vlm runs, warns when there is no "vlm.mdb" (and creates
 // none). Reports "Repair broken links completed.\n<n> repairs made.", plus
 // "<n> pages skipped (location not available).", "<n> page files without
-// a page were filed under <Repaired Data>.", the thumbnails removed and
-// each storage folder that holds none of its pages, when there are any; a
+// a page were filed under <Repaired Data>.", the thumbnails removed,
+// each folder that holds none of its pages and the files no row names
+// left in it, when there are any; a
 // folder that could not be looked into is a warning of its own; a failure
 // gives "Error # <n> occurred in FixBrokenLinks: <description>". Opens the
 // program's connection for the run and closes it afterwards.

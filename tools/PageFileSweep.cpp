@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "platform/FileSync.h"
+#include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
 #include "platform/StartOverMarker.h"
 #include "platform/ThumbnailTempSweep.h"
@@ -62,7 +63,7 @@ bool isProgramFolder(const FolderEntry &entry, const QString &folderName)
         return false;
     if (folderName == DataFolder::PagesFolderName && entry.name.startsWith(DataFolder::ImportStagingPrefix))
         return true;
-    return ThumbnailTempSweep::isBucketName(bytesOf(entry));
+    return PageBuckets::isName(bytesOf(entry));
 }
 
 // Deletes the "*.jpg" files (any letter case) of one bucket folder; links
@@ -166,7 +167,7 @@ void sweepBucket(const QString &folderName, const FolderListing &store, const QS
 // "<folder>/<name>", are added to kept. A failure ends the sweep with
 // "DeletePageFiles Error #<n> - <description>" added to result; false
 // then.
-bool emptyPageStore(const FolderListing &store, const QString &folderName, ToolResult &result, QStringList &kept)
+bool emptyStoreFolder(const FolderListing &store, const QString &folderName, ToolResult &result, QStringList &kept)
 {
     try {
         for (const FolderEntry &entry : store.entries) {
@@ -371,7 +372,7 @@ ToolResult StartOver()
     bool emptied = true;
     QStringList kept;
     for (int i = 0; i < folders.size(); ++i)
-        emptied = emptyPageStore(stores[i], folders[i], result, kept) && emptied;
+        emptied = emptyStoreFolder(stores[i], folders[i], result, kept) && emptied;
     progress.reset();
     // The page files go before the database: the new database hands out
     // ids from 1 again, and a file left behind would lie at a new page's

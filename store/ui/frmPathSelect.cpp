@@ -30,7 +30,7 @@ QString absoluteFolder(const QString &text)
 
 bool isUnder(const QString &path, const QString &root)
 {
-    return path == root || PathFacts::isInside(path, root);
+    return PathFacts::isAtOrInside(path, root);
 }
 
 } // namespace

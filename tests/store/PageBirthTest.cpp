@@ -442,10 +442,13 @@ private Q_SLOTS:
         } catch (const AppError &e) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
             QCOMPARE(e.code, int(ErrorCode::StorageUnavailable));
+            // Named where the link leads, the disk's own path.
+            const QString shown = storage || state != "empty" ? folder : disk;
+            const QString nothing = QStringLiteral(" Nothing was saved there.");
             if (refusal == "storage")
-                QCOMPARE(e.text, FolderPresence::storageMessage(folder, 3));
+                QCOMPARE(e.text, FolderPresence::storageMessage(shown, 3) + nothing);
             else if (refusal == "store")
-                QCOMPARE(e.text, FolderPresence::pageStoreMessage(folder, 3));
+                QCOMPARE(e.text, FolderPresence::pageStoreMessage(shown, 3) + nothing);
             else
                 QVERIFY2(e.text.startsWith("The folder \"" + folder + "\" cannot be made"), qPrintable(e.text));
             // Nothing made, nothing written.
@@ -454,6 +457,27 @@ private Q_SLOTS:
             if (state == "new gone")
                 QVERIFY(!QFileInfo::exists(disk));
         }
+    }
+
+    // "Thumbs" linked to the empty mount point of a disk that is not
+    // connected takes no thumbnail, nor a bucket folder: the page is born
+    // without one (the page pane makes it once the disk is back).
+    void noThumbnailUnderAbsentThumbs()
+    {
+        const QString mountPoint = scratch("thumbs-disk");
+        QVERIFY(QDir().mkpath(mountPoint));
+        QDir(DataFolder::thumbsFolder()).removeRecursively();
+        QVERIFY(QFile::link(mountPoint, DataFolder::thumbsFolder()));
+        PageBirth::NewPage page;
+        page.documentId = RecordFixture::documentInNewFolder();
+        page.bytes = kImage;
+        page.thumbnail = kThumb;
+        PageBirth birth;
+        const PageBirth::Born born = birth.add(page);
+        birth.commit();
+        QVERIFY(!born.thumbnailWritten);
+        QCOMPARE(TestFiles::read(born.imagePath), kImage);
+        QVERIFY(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
     // A file of the page store that no row names is filed where it lies

@@ -258,7 +258,7 @@ private Q_SLOTS:
 
     // The storage path box: not blank, no blank in front (it would make an
     // absolute path relative, stored under the home folder), and at most
-    // 250 characters once absolute.
+    // 250 characters once absolute; stored clean.
     void checkStoragePath_data()
     {
         QTest::addColumn<QString>("typed");
@@ -269,6 +269,9 @@ private Q_SLOTS:
         QTest::newRow("absolute") << "/srv/scans" << "" << "/srv/scans";
         QTest::newRow("relative") << "scans" << "" << home + "/scans";
         QTest::newRow("250 characters") << longest << "" << longest;
+        QTest::newRow("trailing slash, stored clean") << "/srv/scans/" << "" << "/srv/scans";
+        QTest::newRow("double slash and dot, stored clean") << "/srv//./scans" << "" << "/srv/scans";
+        QTest::newRow("parent step, kept as typed") << "/srv/link/../scans" << "" << "/srv/link/../scans";
         QTest::newRow("blank") << "   " << storagePathRequiredMessage() << "";
         QTest::newRow("empty") << "" << storagePathRequiredMessage() << "";
         QTest::newRow("leading blank") << " /srv/scans" << storagePathBlankStartMessage() << "";

@@ -136,6 +136,21 @@ QSet<QByteArray> hashesUnder(const QString &folder)
     return hashes;
 }
 
+// Everything under a folder, folders too: "<path below it> <hash>".
+QStringList treeOf(const QString &folder)
+{
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.append(QDir(folder).relativeFilePath(path) + ' '
+                    + (QFileInfo(path).isFile() ? TestFiles::hashOf(path).toHex() : QByteArray("folder")));
+    }
+    tree.sort();
+    return tree;
+}
+
 // The rows of a fresh database for a restored backup: pages 1..rows, each
 // with its image and thumbnail in the page store; with elsewhere, page 2
 // keeps its image in its cabinet's own storage folder ("own/2.jpg").
@@ -551,9 +566,10 @@ private Q_SLOTS:
         QTest::newRow("a storage folder's file no row names")
             << 3 << true << QStringList{"own/7.jpg", "own/8.png"} << QStringList{"7 own/7.jpg 1 N"}
             << QStringList{} << "\n1 page file without a page was filed under <Repaired Data>.";
+        // Outside the page store no file is renamed: a shortcut page to it.
         QTest::newRow("a storage folder's file whose id has a row")
-            << 3 << true << QStringList{"own/3.jpg"} << QStringList{"4 own/4.jpg 1 N"}
-            << QStringList{"own/3.jpg"} << "\n1 page file without a page was filed under <Repaired Data>.";
+            << 3 << true << QStringList{"own/3.jpg"} << QStringList{"4 own/3.jpg 0 Y"}
+            << QStringList{} << "\n1 page file without a page was filed under <Repaired Data>.";
     }
     // The files of the page store that no row names become pages of one new
     // document under <Repaired Data>, in id order, numbered in order (a
@@ -616,6 +632,138 @@ private Q_SLOTS:
         QCOMPARE(RecordFixture::pageCount(), rows + int(filed.size()));
         QCOMPARE(runDocuments().size(), filed.isEmpty() ? 0 : 1);
         DbConnection::close();
+    }
+
+    void storageFolderFiling_data()
+    {
+        QTest::addColumn<QStringList>("storage");  // cabinets' storage paths, "%" the data folder
+        QTest::addColumn<QStringList>("files");    // laid in the data folder
+        QTest::addColumn<QStringList>("filed");    // the run's document's pages (pagesOf)
+        QTest::addColumn<QString>("lines");        // what the report adds to its counts
+        const QString one = "\n1 page file without a page was filed under <Repaired Data>.";
+        QTest::newRow("a trailing-slash twin: listed once")
+            << QStringList{"%/own", "%/own/"} << QStringList{"own/7.jpg"} << QStringList{"7 own/7.jpg 1 N"} << one;
+        QTest::newRow("a twin through a link: listed once")
+            << QStringList{"%/own", "%/own-link"} << QStringList{"own/7.jpg"} << QStringList{"7 own/7.jpg 1 N"} << one;
+        // Ids 1-3 have rows: the user's pictures become shortcut pages,
+        // each where it lies under its own name; nothing else is written.
+        QTest::newRow("the user's pictures")
+            << QStringList{"%/pics"} << QStringList{"pics/1.jpg", "pics/2.jpg", "pics/5.jpg", "pics/holiday.jpg"}
+            << QStringList{"4 pics/1.jpg 0 Y", "5 pics/2.jpg 0 Y", "6 pics/5.jpg 0 Y"}
+            << "\n3 page files without a page were filed under <Repaired Data>.";
+        QTest::newRow("the data folder as a storage path")
+            << QStringList{"%"} << QStringList{"7.jpg"} << QStringList{} << "";
+    }
+    // A cabinet's storage folder is the user's: its files no row names are
+    // filed where they lie, under their own id when it is free, else as
+    // shortcut pages; never renamed, never given a thumbnail folder. Each
+    // folder is listed once, by where it leads, and never the data folder.
+    void storageFolderFiling()
+    {
+        QFETCH(QStringList, storage);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, filed);
+        QFETCH(QString, lines);
+        TestEnvironment::openFreshDatabase();
+        layRows(3);
+        QVERIFY(QDir().mkpath(data("own")) && QFile::link(data("own"), data("own-link")));
+        for (const QString &path : storage) {
+            RecordFixture::insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES (?, 1, ?)",
+                                  {path, QString(path).replace("%", DataFolder::path())});
+        }
+        DbConnection::close();
+        QHash<QString, QByteArray> laid;
+        for (const QString &file : files) {
+            lay(file);
+            laid.insert(file, TestFiles::hashOf(data(file)));
+        }
+
+        QCOMPARE(LinkRepair::FixBrokenLinks().texts(), QStringList{report(0) + lines});
+        for (auto it = laid.cbegin(); it != laid.cend(); ++it)
+            QVERIFY2(TestFiles::hashOf(data(it.key())) == *it, qPrintable(it.key()));
+        QVERIFY(!QFileInfo::exists(data("pics/Thumbs")));
+        QVERIFY(!QFileInfo::exists(data("pics/4.jpg")));
+        DbConnection::open(ToolsFiles::GetDbPath());
+        const QList<RecordId> documents = runDocuments();
+        QCOMPARE(documents.isEmpty() ? QStringList() : pagesOf(documents.first()), filed);
+        DbConnection::close();
+        // Every filed page names its file: a second run deletes none.
+        QCOMPARE(LinkRepair::FixBrokenLinks().texts(), QStringList{report(0)});
+    }
+
+    void foreignDiskLeftAlone_data()
+    {
+        QTest::addColumn<QString>("place");        // "storage" or "store"
+        QTest::addColumn<QStringList>("foreign");  // the other disk's files, below its root
+        QTest::addColumn<QString>("note");         // the report's line on the place, "%" the place
+        QTest::newRow("another disk at a storage folder")
+            << "storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
+            << "The storage folder \"%\" holds none of this cabinet's 2 pages: is its disk connected?";
+        QTest::newRow("another archive's disk at the page store")
+            << "store" << QStringList{"0000001/1500.jpg", "0000001/1501.jpg"}
+            << "The page folder \"%\" holds none of its 2 pages: is its disk connected?";
+    }
+    // Another disk mounted where the archive's folder belongs holds none of
+    // the files its rows name: its rows are kept, and its own files are
+    // left as they are (not filed, renamed or given thumbnails), counted
+    // in the report.
+    void foreignDiskLeftAlone()
+    {
+        QFETCH(QString, place);
+        QFETCH(QStringList, foreign);
+        QFETCH(QString, note);
+        TestEnvironment::openFreshDatabase();
+        const QString disk = TestEnvironment::root() + "/other-disk";
+        QDir(disk).removeRecursively();
+        const RecordId cab = RecordFixture::cabinet("On a disk");
+        const RecordId doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cab, "D"), "F"), "Doc");
+        QString folder = disk;
+        if (place == "storage") {
+            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {disk, cab});
+            linkedPage(doc, disk + "/10.jpg");
+            linkedPage(doc, disk + "/11.jpg");
+        } else {
+            linkedPage(doc);
+            linkedPage(doc);
+            QDir(DataFolder::pagesFolder()).removeRecursively();
+            QVERIFY(QFile::link(disk, DataFolder::pagesFolder()));
+            folder = DataFolder::pagesFolder();
+        }
+        DbConnection::close();
+        for (const QString &file : foreign) {
+            QVERIFY(QDir().mkpath(QFileInfo(disk + "/" + file).path()));
+            TestImages::writeJpeg(disk + "/" + file, QSize(40, 60), 96);
+        }
+        const QStringList before = treeOf(disk);
+
+        const QString left = QStringLiteral("\n%1 page files without a page were left in \"%2\": the folder holds"
+                                            " none of its pages' files, so it may be another disk.")
+                                 .arg(foreign.size())
+                                 .arg(folder);
+        QCOMPARE(LinkRepair::FixBrokenLinks().texts(),
+                 QStringList{report(0, 2) + "\n" + QString(note).replace("%", folder) + left});
+        QCOMPARE(treeOf(disk), before);
+        QVERIFY(!QFileInfo::exists(DataFolder::thumbsFolder() + "/0000001"));
+        DbConnection::open(ToolsFiles::GetDbPath());
+        QCOMPARE(RecordFixture::pageCount(), 2);
+        DbConnection::close();
+    }
+
+    // Files of the page store that no row names are filed while "Thumbs"
+    // is linked to an empty mount point: no thumbnail, nor a folder for
+    // one, is made under it.
+    void noThumbnailUnderAbsentThumbs()
+    {
+        TestEnvironment::openFreshDatabase();
+        DbConnection::close();
+        lay("Pages/0000000/1.jpg");
+        const QString mountPoint = TestEnvironment::root() + "/thumbs-disk";
+        QVERIFY(QDir().mkpath(mountPoint));
+        QDir(DataFolder::thumbsFolder()).removeRecursively();
+        QVERIFY(QFile::link(mountPoint, DataFolder::thumbsFolder()));
+        QCOMPARE(LinkRepair::FixBrokenLinks().texts(),
+                 QStringList{report(0) + "\n1 page file without a page was filed under <Repaired Data>."});
+        QVERIFY(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
     void placeNotAvailableKeepsRows_data()

@@ -425,7 +425,7 @@ private Q_SLOTS:
         RecordFixture::linkedPage(documentId, mountPoint.path() + QStringLiteral("/1.jpg"));
         Scanning::ScanIntoDocument(nullptr, QStringLiteral("DOC%1").arg(documentId));
         QCOMPARE(scanner.requests.size(), 0);
-        QCOMPARE(m_prompt->messages, QStringList{FolderPresence::storageMessage(mountPoint.path(), 1)});
+        QCOMPARE(m_prompt->messages, QStringList{FolderPresence::storageMessage(mountPoint.path(), 1) + " Nothing was saved there."});
         QCOMPARE(RecordFixture::rowCount("Page"), 1);
     }
 
