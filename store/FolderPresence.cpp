@@ -179,7 +179,7 @@ std::optional<QString> thumbnailRefusal(const QString &thumbPath)
 
 QString storageMessage(const QString &folder, qint64 count)
 {
-    return QStringLiteral("The storage folder \"%1\" holds none of this cabinet's %2 pages: is its disk connected?")
+    return QStringLiteral("The storage folder \"%1\" holds none of the %2 pages filed there: is its disk connected?")
         .arg(folder)
         .arg(count);
 }

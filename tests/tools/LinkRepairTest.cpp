@@ -698,7 +698,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");         // the report's line on the place, "%" the place
         QTest::newRow("another disk at a storage folder")
             << "storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
-            << "The storage folder \"%\" holds none of this cabinet's 2 pages: is its disk connected?";
+            << "The storage folder \"%\" holds none of the 2 pages filed there: is its disk connected?";
         QTest::newRow("another archive's disk at the page store")
             << "store" << QStringList{"0000001/1500.jpg", "0000001/1501.jpg"}
             << "The page folder \"%\" holds none of its 2 pages: is its disk connected?";
@@ -773,7 +773,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("note");    // the report's line on the place, "%" the place
         QTest::addColumn<bool>("warned");     // a warning that it could not be looked into
         QTest::newRow("storage folder: an empty mount point")
-            << "storage" << "empty" << "The storage folder \"%\" holds none of this cabinet's 10 pages: is its disk connected?" << false;
+            << "storage" << "empty" << "The storage folder \"%\" holds none of the 10 pages filed there: is its disk connected?" << false;
         QTest::newRow("storage folder: missing") << "storage" << "missing" << "" << false;
         QTest::newRow("storage folder: a link to an absent disk") << "storage" << "absent link" << "" << false;
         QTest::newRow("page store: an empty mount point")
