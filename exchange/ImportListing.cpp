@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
+#include "exchange/CabinetTree.h"
 #include "platform/PathFacts.h"
 
 namespace {
@@ -38,24 +38,6 @@ bool isDirectory(const QByteArray &path)
 
 // The visible entries of dir; an unreadable directory lists nothing, as
 // QDir's listing did.
-// A name as an export made it unique: "Page 7 (2).jpg" is the second
-// "Page 7.jpg". Listed after the first, pages that share a number come back
-// in the order they were exported.
-struct ExportedName
-{
-    QString base;
-    int copy = 1;
-};
-
-ExportedName exportedName(const QString &name)
-{
-    static const QRegularExpression copyOf(QStringLiteral("^(.*) \\(([0-9]{1,9})\\)(\\.[^.]*)?$"));
-    const QRegularExpressionMatch m = copyOf.match(name);
-    if (!m.hasMatch())
-        return {name, 1};
-    return {m.captured(1) + m.captured(3), m.captured(2).toInt()};
-}
-
 QVector<RawEntry> readEntries(const QString &dir)
 {
     QVector<RawEntry> entries;
@@ -74,8 +56,10 @@ QVector<RawEntry> readEntries(const QString &dir)
     }
     ::closedir(d);
     std::sort(entries.begin(), entries.end(), [](const RawEntry &a, const RawEntry &b) {
-        const ExportedName na = exportedName(a.name);
-        const ExportedName nb = exportedName(b.name);
+        // Listed after the first, pages that share a number come back in
+        // the order they were exported.
+        const CabinetTree::NameCopy na = CabinetTree::copyOf(a.name);
+        const CabinetTree::NameCopy nb = CabinetTree::copyOf(b.name);
         const int c = na.base.compare(nb.base, Qt::CaseInsensitive);
         if (c != 0)
             return c < 0;
