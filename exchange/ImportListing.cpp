@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "exchange/CabinetTree.h"
-#include "platform/PathFacts.h"
+#include "store/ImportedTree.h"
 
 namespace {
 
@@ -70,19 +70,6 @@ QVector<RawEntry> readEntries(const QString &dir)
     return entries;
 }
 
-// Why a path of the tree may not be followed: a link that leads nowhere or
-// out of root.
-std::optional<QString> outside(const QByteArray &path, const QString &root)
-{
-    const QByteArray target = PathFacts::realPath(path);
-    if (target.isEmpty())
-        return ImportListing::linkOutsideText(QString());
-    const QByteArray top = PathFacts::realPath(QFile::encodeName(root));
-    if (top.isEmpty() || !PathFacts::isAtOrInside(target, top))
-        return ImportListing::linkOutsideText(QFile::decodeName(target));
-    return std::nullopt;
-}
-
 } // namespace
 
 namespace ImportListing {
@@ -92,16 +79,9 @@ QString undecodableNameText()
     return QStringLiteral("The name is not valid in the system's character encoding; rename it to import it.");
 }
 
-QString linkOutsideText(const QString &target)
-{
-    if (target.isEmpty())
-        return QStringLiteral("It is a link that leads nowhere.");
-    return QStringLiteral("It is a link that leads out of the folder being imported (to %1).").arg(target);
-}
-
 QString notRegularText()
 {
-    return QStringLiteral("It is not a regular file.");
+    return ImportedTree::notRegularText();
 }
 
 QStringList files(const QString &dir)
@@ -123,7 +103,7 @@ Directories directories(const QString &dir, const QString &root)
             continue;
         if (!entry.decodable) {
             result.refused.append({base + entry.name, undecodableNameText()});
-        } else if (const std::optional<QString> reason = outside(QFile::encodeName(base + entry.name), root)) {
+        } else if (const std::optional<QString> reason = ImportedTree::linkRefusal(QFile::encodeName(base + entry.name), root)) {
             result.refused.append({base + entry.name, *reason});
         } else {
             result.names.append(entry.name);
@@ -140,10 +120,10 @@ std::optional<QString> fileRefusal(const QString &path, const QString &root)
         return path.contains(QChar::ReplacementCharacter) ? std::optional<QString>(undecodableNameText())
                                                           : std::nullopt;  // the open names the reason
     if (S_ISLNK(st.st_mode)) {
-        if (std::optional<QString> reason = outside(raw, root))
+        if (std::optional<QString> reason = ImportedTree::linkRefusal(raw, root))
             return reason;
         if (::stat(raw.constData(), &st) != 0)
-            return linkOutsideText(QString());
+            return ImportedTree::leadsNowhereText();
     }
     if (!S_ISREG(st.st_mode))
         return notRegularText();
