@@ -69,6 +69,13 @@ public:
     }
 
     void run(RecordId cabinetId);
+    // The walk was ended by a failure that was shown already (a database
+    // error caught on the way out).
+    void failedAndShown()
+    {
+        m_result.failed = true;
+        m_errorShown = true;
+    }
     // "Export complete.", or how it ended otherwise; and the end message
     // that begins with it ("Export complete. 12 pages copied.").
     QString ending() const;
@@ -120,6 +127,7 @@ private:
     CabinetExport::ExportResult m_result;
     bool m_stop = false;
     int m_files = 0;               // tree files written, on every disk
+    bool m_errorShown = false;
     // Set by a disk question, cleared by the next write that succeeds: a
     // disk-full then means the file fits on no disk.
     bool m_freshDisk = false;
@@ -473,7 +481,7 @@ void Exporter::finish()
     if (m_result.declined || m_result.outputRefused)
         return;
     Prompt &prompt = Prompt::instance();
-    if (m_result.failed)
+    if (m_result.failed && !m_errorShown)
         prompt.error(m_error.message());
     const QString message = endMessage();
     // The bar and status line end before the message that sits over them.
@@ -498,7 +506,8 @@ ExportResult ExportCabinet(RecordId cabinetId, const QString &destination, const
     Exporter exporter(options, destination);
     // A database failure ends the walk like any other error: shown, then
     // the count of what was copied.
-    guard([&] { exporter.run(cabinetId); });
+    if (!guard([&] { exporter.run(cabinetId); }))
+        exporter.failedAndShown();
     exporter.finish();
     return exporter.result();
 }

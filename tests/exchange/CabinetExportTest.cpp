@@ -293,6 +293,19 @@ private Q_SLOTS:
                  QStringLiteral("Export stopped by an error. %1 pages copied.").arg(result.PagesCopied));
     }
 
+    // A database failure ends the export with its error, and the end says
+    // that it stopped.
+    void databaseFailure()
+    {
+        const RecordId cabinet = cabinetOfPages(2);
+        DbConnection::execute("ALTER TABLE Page RENAME TO Gone", {});
+        FakePrompt prompt;
+        const ExportResult result = run(cabinet, newDestination());
+        QVERIFY(result.failed);
+        QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+        QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
+    }
+
     // A link placed in the destination where the export puts a directory
     // or a file is never written through: a directory level that is a link
     // is passed over and named, a file that is a link is replaced by the
