@@ -98,7 +98,14 @@ private:
     // Asks about an earlier export of the cabinet and clears it on Yes;
     // false when the export is not to go on.
     bool handlePreviousExport(const QString &folderName, const QString &shown);
+    // Makes the directory relative (below the destination) and the missing
+    // ones above it, once per disk.
     FileCopier::Result makeDirectory(const QString &relative);
+    // Records each directory of relative below the cabinet's that is not
+    // there yet, as "<path>/", before it is made: clearing the tree again
+    // removes it once empty, while a folder that was there before (the
+    // user's) is never recorded. 0 or the errno of the record.
+    int recordNewFolders(const QString &relative);
     bool makeLevel(const QString &relative, const QString &shown);
     // One file of the tree: its directory (again after a disk change), its
     // line in the record, then the file by write; the line goes again when
@@ -236,10 +243,33 @@ FileCopier::Result Exporter::makeDirectory(const QString &relative)
     // Made once per disk: after a disk change the chain is made again.
     if (m_made.contains(relative))
         return {};
+    if (relative != m_cabinetDir) {
+        // The record's own folder first; it holds the marker and is never
+        // cleared away.
+        const FileCopier::Result cabinet = makeDirectory(m_cabinetDir);
+        if (!cabinet.ok())
+            return cabinet;
+        if (const int error = recordNewFolders(relative))
+            return FileCopier::failure(error, m_record.path());
+    }
     const FileCopier::Result made = m_copier.makeDirectory(m_dest, relative);
     if (made.ok())
         m_made.insert(relative);
     return made;
+}
+
+int Exporter::recordNewFolders(const QString &relative)
+{
+    const QString cabinet = m_dest + m_cabinetDir + QLatin1Char('/');
+    QString below;
+    for (const QString &part : relative.mid(m_cabinetDir.size() + 1).split(QLatin1Char('/'))) {
+        below += (below.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        if (PathFacts::kindOf(cabinet + below) != PathFacts::Kind::Missing)
+            continue;
+        if (const int error = m_record.add(below + QLatin1Char('/')))
+            return error;
+    }
+    return 0;
 }
 
 bool Exporter::makeLevel(const QString &relative, const QString &shown)
@@ -267,9 +297,9 @@ FileCopier::Result Exporter::writeTreeFile(const QString &relative, const QStrin
     if (written.ok()) {
         m_written.append(target);
         ++m_files;
-    }
-    else
+    } else {
         m_record.takeBack();
+    }
     return written;
 }
 

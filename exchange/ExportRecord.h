@@ -5,8 +5,9 @@
 #include <QString>
 
 // The record an export keeps of the files it writes into a cabinet folder
-// (CabinetTree::RecordFileName, in that folder on each disk): one path a
-// line, relative to the cabinet folder, in UTF-8, each line ended by CR LF;
+// (CabinetTree::RecordFileName, in that folder on each disk), and of the
+// directories it makes there (each path ending in "/"): one path a line,
+// relative to the cabinet folder, in UTF-8, each line ended by CR LF;
 // "\" stands as "\\", a line feed as "\n" and a carriage return as "\r",
 // so any name takes exactly one line. A path goes in before its file is
 // written and is taken out again when the write fails, so whatever a

@@ -168,15 +168,17 @@ bool Clearer::clearDirectory(int fd, const Entry &entry, const QString &relative
     }
     const bool removedInside = clear(child, relative, level);
     ::close(child);
-    // Only one that the removal left empty goes: a folder the user made
-    // empty, or one still holding a user's file, stays.
-    if (done() || !removedInside)
+    // Only one the export made, or one the removal left empty, goes: a
+    // folder the user made, or one still holding a user's file, stays.
+    if (done() || !(removedInside || (m_record && m_record->contains(relative + QLatin1Char('/')))))
         return removedInside;
-    if (::unlinkat(fd, entry.raw.constData(), AT_REMOVEDIR) == 0)
+    if (::unlinkat(fd, entry.raw.constData(), AT_REMOVEDIR) == 0) {
         ++m_result.removed;
-    else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
+        return true;
+    }
+    if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
         fail(errno, relative);
-    return true;
+    return removedInside;
 }
 
 bool Clearer::clear(int fd, const QString &relative, int level)

@@ -24,10 +24,11 @@
 // anywhere, hidden directories, directories inside a document directory,
 // and at the cabinet's level the names of an archive's own files and
 // folders ("vlm.mdb", its journal, "vlm.lock", "Pages", "Thumbs", ...).
-// A drawer, folder or document directory that the removal of recorded
-// files left empty is removed, so that a document that is gone does not
-// come back as an empty one; one that was empty before (a folder the
-// user made) or still holds anything stays. The marker goes last of the
+// A drawer, folder or document directory that the export made (its record
+// names it, ending in "/") or that the removal of recorded files left
+// empty is removed once empty, so that a document that is gone does not
+// come back as an empty one; one the user made and left empty, or one
+// still holding anything, stays. The marker goes last of the
 // export's files, once every other one is gone, so that while any is left
 // the next export asks again. The record is emptied before it (replaced
 // by an empty one: ExportRecord) and removed after it: a marker found with

@@ -178,11 +178,12 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/Page 7.jpg"), QByteArray("seven a"));
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/Page 7 (2).jpg"), QByteArray("seven b"));
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/offer.pdf"), QByteArray("%PDF offer"));
-        // The record names every file written, one CR LF line each.
+        // The record names every file written and every directory made
+        // (ending in "/"), one CR LF line each.
         QStringList recorded = QString::fromUtf8(TestFiles::read(c + ".VLM files.txt")).split("\r\n");
         QCOMPARE(recorded.takeLast(), QString());
         recorded.sort();
-        QCOMPARE(recorded, listing(c).filter(QRegularExpression("^[^.].*[^/]$")));
+        QCOMPARE(recorded, listing(c).filter(QRegularExpression("^[^.]")));
     }
 
     // A destination with full stops in its path, not there yet: every

@@ -29,10 +29,10 @@ class PreviousExportTest : public QObject
 private Q_SLOTS:
     void init() { TestEnvironment::openFreshDatabase(); }
 
-    // Clearing an earlier export removes what its record names and the
-    // folders that removal left empty, nothing else: without a record only
-    // the marker goes, whatever the names; an empty folder the user made
-    // stays; an archive's own files are never touched, and the data folder
+    // Clearing an earlier export removes what its record names (the
+    // folders it made once empty) and the folders that removal left empty,
+    // nothing else: without a record only the marker goes, whatever the
+    // names; an empty folder the user made stays; an archive's own files are never touched, and the data folder
     // is refused whole. The record is replaced, never written in place, so
     // a backup snapshot's hard link to it keeps its lines.
     void clearing_data()
@@ -58,6 +58,10 @@ private Q_SLOTS:
         QTest::newRow("user's empty folders")
             << "tree" << QStringList{"VLM.txt", "My Empty Drawer/", "D/F/Empty document/", "D/F/G/Page 1.jpg"}
             << true << exported << QStringList{"D/", "D/F/", "D/F/Empty document/", "My Empty Drawer/"} << false;
+        QTest::newRow("folders the export made")
+            << "tree" << QStringList{"VLM.txt", "Gone drawer/", "D/F/Empty document/", "D/notes.txt", "My Empty Drawer/"}
+            << true << QStringList{"VLM.txt", "Gone drawer/", "D/", "D/F/", "D/F/Empty document/"}
+            << QStringList{"D/", "D/notes.txt", "My Empty Drawer/"} << false;
         QTest::newRow("an old archive's files")
             << "tree"
             << QStringList{"VLM.txt", "vlm.mdb", "vlm.mdb-journal", "vlm.lock", "Pages/0000000/1.jpg",
