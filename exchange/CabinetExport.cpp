@@ -14,6 +14,7 @@
 #include "exchange/CabinetTree.h"
 #include "exchange/DiskPrompt.h"
 #include "exchange/ExchangeProgress.h"
+#include "exchange/ExchangeRules.h"
 #include "exchange/ExportRecord.h"
 #include "exchange/FileCopier.h"
 #include "exchange/PreviousExport.h"
@@ -68,6 +69,17 @@ public:
     }
 
     void run(RecordId cabinetId);
+    // The walk was ended by a failure that was shown already (a database
+    // error caught on the way out).
+    void failedAndShown()
+    {
+        m_result.failed = true;
+        m_errorShown = true;
+    }
+    // "Export complete.", or how it ended otherwise; and the end message
+    // that begins with it ("Export complete. 12 pages copied.").
+    QString ending() const;
+    QString endMessage() const;
     // Commits what was written, then the failure (when there was one), the
     // end message and the folders passed over.
     void finish();
@@ -86,7 +98,14 @@ private:
     // Asks about an earlier export of the cabinet and clears it on Yes;
     // false when the export is not to go on.
     bool handlePreviousExport(const QString &folderName, const QString &shown);
+    // Makes the directory relative (below the destination) and the missing
+    // ones above it, once per disk.
     FileCopier::Result makeDirectory(const QString &relative);
+    // Records each directory of relative below the cabinet's that is not
+    // there yet, as "<path>/", before it is made: clearing the tree again
+    // removes it once empty, while a folder that was there before (the
+    // user's) is never recorded. 0 or the errno of the record.
+    int recordNewFolders(const QString &relative);
     bool makeLevel(const QString &relative, const QString &shown);
     // One file of the tree: its directory (again after a disk change), its
     // line in the record, then the file by write; the line goes again when
@@ -114,6 +133,8 @@ private:
     QStringList m_written;         // files written on the current disk
     CabinetExport::ExportResult m_result;
     bool m_stop = false;
+    int m_files = 0;               // tree files written, on every disk
+    bool m_errorShown = false;
     // Set by a disk question, cleared by the next write that succeeds: a
     // disk-full then means the file fits on no disk.
     bool m_freshDisk = false;
@@ -222,10 +243,33 @@ FileCopier::Result Exporter::makeDirectory(const QString &relative)
     // Made once per disk: after a disk change the chain is made again.
     if (m_made.contains(relative))
         return {};
+    if (relative != m_cabinetDir) {
+        // The record's own folder first; it holds the marker and is never
+        // cleared away.
+        const FileCopier::Result cabinet = makeDirectory(m_cabinetDir);
+        if (!cabinet.ok())
+            return cabinet;
+        if (const int error = recordNewFolders(relative))
+            return FileCopier::failure(error, m_record.path());
+    }
     const FileCopier::Result made = m_copier.makeDirectory(m_dest, relative);
     if (made.ok())
         m_made.insert(relative);
     return made;
+}
+
+int Exporter::recordNewFolders(const QString &relative)
+{
+    const QString cabinet = m_dest + m_cabinetDir + QLatin1Char('/');
+    QString below;
+    for (const QString &part : relative.mid(m_cabinetDir.size() + 1).split(QLatin1Char('/'))) {
+        below += (below.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        if (PathFacts::kindOf(cabinet + below) != PathFacts::Kind::Missing)
+            continue;
+        if (const int error = m_record.add(below + QLatin1Char('/')))
+            return error;
+    }
+    return 0;
 }
 
 bool Exporter::makeLevel(const QString &relative, const QString &shown)
@@ -250,10 +294,12 @@ FileCopier::Result Exporter::writeTreeFile(const QString &relative, const QStrin
         return FileCopier::failure(error, m_record.path());
     const QString target = m_dest + relative + QLatin1Char('/') + name;
     const FileCopier::Result written = write(target);
-    if (written.ok())
+    if (written.ok()) {
         m_written.append(target);
-    else
+        ++m_files;
+    } else {
         m_record.takeBack();
+    }
     return written;
 }
 
@@ -364,6 +410,15 @@ void Exporter::run(RecordId cabinetId)
     if (!cabinet)
         return;
     m_storagePath = cabinet->storagePath;
+    const QString folderName = RemoveInvalidFileChars(cabinet->name);
+    // Among the archive's own files the tree would mix with them, and
+    // clearing it again would remove them.
+    const QString archive = ExchangeRules::archiveFolderAt(m_dest + folderName);
+    if (!archive.isEmpty()) {
+        Prompt::instance().warning(ExchangeRules::insideProgramMessage(archive));
+        m_result.outputRefused = true;
+        return;
+    }
     step(QStringLiteral("Count files in cabinet"));
     const int pages = Pages::CountCabinetPages(cabinetId);
     if (pages == 0
@@ -371,7 +426,6 @@ void Exporter::run(RecordId cabinetId)
                QStringLiteral("There are no images in this cabinet.  Export an empty cabinet?"))
             != Prompt::Answer::Yes)
         return;
-    const QString folderName = RemoveInvalidFileChars(cabinet->name);
     if (!handlePreviousExport(folderName, cabinet->name))
         return;
     m_cabinetDir = folderName;
@@ -389,8 +443,14 @@ bool Exporter::handlePreviousExport(const QString &folderName, const QString &sh
     if (!folder)
         return true;
     Prompt::Answer answer = m_previous == Previous::Keep ? Prompt::Answer::No : Prompt::Answer::Yes;
-    if (m_previous == Previous::Ask)
-        answer = Prompt::instance().questionYesNoCancel(PreviousExport::question(QDir::toNativeSeparators(*folder)));
+    const bool recorded = PreviousExport::hasRecord(*folder);
+    const QString question = PreviousExport::question(QDir::toNativeSeparators(*folder), recorded);
+    // Without a record only the marker would go: the one choice left is
+    // whether to export into the folder at all.
+    if (m_previous == Previous::Ask && recorded)
+        answer = Prompt::instance().questionYesNoCancel(question);
+    else if (m_previous == Previous::Ask)
+        answer = Prompt::instance().question(question) ? Prompt::Answer::Yes : Prompt::Answer::Cancel;
     if (answer == Prompt::Answer::Cancel) {
         m_result.declined = true;
         return false;
@@ -405,6 +465,7 @@ bool Exporter::handlePreviousExport(const QString &folderName, const QString &sh
         status(QStringLiteral("Remove file"), shown + QLatin1Char('/') + relative);
     });
     m_result.removed = cleared.removed;
+    m_result.cleared = recorded && !cleared.error;
     if (cleared.error) {
         // Written over a half-cleared export, the tree would match neither.
         m_error = *cleared.error;
@@ -423,21 +484,43 @@ void warnList(const QString &heading, const QStringList &entries)
                                + (entries.size() > 10 ? QStringLiteral("\n...") : QString()));
 }
 
+QString Exporter::ending() const
+{
+    // A stopped export must not read as a finished one: the tree holds only
+    // part of the cabinet.
+    return m_result.failed      ? QStringLiteral("Export stopped by an error.")
+           : m_result.cancelled ? QStringLiteral("Export cancelled.")
+                                : QStringLiteral("Export complete.");
+}
+
+QString Exporter::endMessage() const
+{
+    // Stopped right after the earlier export was cleared, the folder holds
+    // neither that export nor this one.
+    if (m_result.cleared && m_files == 0 && (m_result.failed || m_result.cancelled))
+        return ending() + QStringLiteral(" The earlier export's files were removed and none were written.");
+    return ending() + QStringLiteral(" %1 pages copied.").arg(m_result.PagesCopied);
+}
+
 void Exporter::finish()
 {
     // Before the end message, with the progress window still up.
     syncDisk();
-    // The user chose not to export: there is nothing to report.
-    if (m_result.declined)
+    // The user chose not to export, or the folder was refused: there is
+    // nothing to report.
+    if (m_result.declined || m_result.outputRefused)
         return;
     Prompt &prompt = Prompt::instance();
-    if (m_result.failed)
+    if (m_result.failed && !m_errorShown)
         prompt.error(m_error.message());
-    // A stopped export must not read as a finished one: the tree holds only
-    // part of the cabinet.
-    prompt.message(m_result.cancelled
-                       ? QStringLiteral("Export cancelled. %1 pages copied.").arg(m_result.PagesCopied)
-                       : QStringLiteral("Export complete. %1 pages copied.").arg(m_result.PagesCopied));
+    const QString message = endMessage();
+    // The bar and status line end before the message that sits over them.
+    if (m_progress) {
+        if (!m_result.failed && !m_result.cancelled)
+            m_progress->StopProgress();
+        m_progress->showStatus(ending(), QString());
+    }
+    prompt.message(message);
     warnList(QStringLiteral("These folders could not be made; what belongs in them was not exported:"),
              m_result.skipped);
     warnList(QStringLiteral("These page files were not exported; they are not files of their pages:"),
@@ -453,7 +536,8 @@ ExportResult ExportCabinet(RecordId cabinetId, const QString &destination, const
     Exporter exporter(options, destination);
     // A database failure ends the walk like any other error: shown, then
     // the count of what was copied.
-    guard([&] { exporter.run(cabinetId); });
+    if (!guard([&] { exporter.run(cabinetId); }))
+        exporter.failedAndShown();
     exporter.finish();
     return exporter.result();
 }

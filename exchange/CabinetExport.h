@@ -44,18 +44,27 @@ struct ExportResult
     bool cancelled = false;   // stopped by the user: the dialog's Cancel or a disk question
     bool declined = false;    // Cancel at the earlier-export question: nothing was written
     int removed = 0;          // files and directories of the earlier export removed first
+    bool cleared = false;     // the earlier export's recorded files were removed first
+    // The cabinet folder is, holds or lies inside a folder of the archive
+    // (ExchangeRules::archiveFolderAt): refused with the data-folder
+    // message, nothing written, no end message.
+    bool outputRefused = false;
     bool failed = false;      // ended by an error, which was shown
     QStringList skipped;      // directories that could not be made, with the reason
     QStringList refused;      // page files not copied: not the page's own file
 };
 
 // Runs the whole export of cabinetId into destination, questions and end
-// message ("Export complete. 12 pages copied.", or "Export cancelled. 2
-// pages copied." when the user stopped it) included. An empty cabinet is
+// message ("Export complete. 12 pages copied.", "Export cancelled. 2 pages
+// copied." when the user stopped it, "Export stopped by an error. ..."
+// after a failure, and, stopped before anything was written over a
+// cleared earlier export, that its files were removed and none written)
+// included; the bar and status line show the end before the message. An empty cabinet is
 // written only after "Export an empty cabinet?" was answered Yes. When the
 // destination holds an earlier export of the cabinet, options.previous
 // says what becomes of it; Cancel at its question writes nothing and shows
-// no end message (declined). A page whose file is missing is passed over and not counted; one
+// no end message (declined). Without a record of that export only its
+// marker goes, and the question (Yes, No) says its files stay. A page whose file is missing is passed over and not counted; one
 // whose file is not its own (PageFileScope: a crafted Filename naming the
 // database, a file of the data folder or one outside the page folders) is
 // not copied and is named after the end message. Directories and files

@@ -1,5 +1,8 @@
 #include "exchange/CabinetTree.h"
 
+#include <climits>
+#include <cmath>
+
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
@@ -27,6 +30,9 @@ QString clean(const QString &name, bool keepDots)
         out.chop(1);
     return out.isEmpty() ? QStringLiteral("_") : out;
 }
+
+// The start of a page's file name, "Page 3.jpg", in any case when read.
+const QString kPagePrefix = QStringLiteral("Page ");
 
 QString withSuffix(const QString &name, int n, bool keepExtension)
 {
@@ -69,8 +75,36 @@ bool isJpegPath(const QString &path)
 QString treeFileName(const QString &sourcePath, const QVariant &pageNumber)
 {
     if (isJpegPath(sourcePath))
-        return QStringLiteral("Page %1.jpg").arg(pageNumber.isNull() ? QString() : pageNumber.toString());
+        return kPagePrefix + (pageNumber.isNull() ? QString() : pageNumber.toString()) + QStringLiteral(".jpg");
     return cleanFileName(sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+bool isPageName(const QString &name)
+{
+    return name.startsWith(kPagePrefix, Qt::CaseInsensitive);
+}
+
+std::optional<int> pageNumberOfName(const QString &name)
+{
+    if (!isPageName(name))
+        return std::nullopt;
+    const QString rest = name.mid(kPagePrefix.size());
+    int end = 0;
+    while (end < rest.size() && rest.at(end).isDigit() && rest.at(end).unicode() < 128)
+        ++end;
+    if (end < rest.size() && rest.at(end) == QLatin1Char('.')) {
+        int fraction = end + 1;
+        while (fraction < rest.size() && rest.at(fraction).isDigit() && rest.at(fraction).unicode() < 128)
+            ++fraction;
+        if (fraction > end + 1)
+            end = fraction;
+    }
+    const double value = end == 0 ? 0.0 : rest.left(end).toDouble();
+    const double rounded = std::nearbyint(value);
+    // A number no page can carry counts as no number.
+    if (rounded > double(INT_MAX))
+        return std::nullopt;
+    return int(rounded);
 }
 
 QString uniqueName(const QString &name, QSet<QString> &taken, bool keepExtension)
@@ -80,6 +114,16 @@ QString uniqueName(const QString &name, QSet<QString> &taken, bool keepExtension
         candidate = withSuffix(name, n, keepExtension);
     taken.insert(candidate.toCaseFolded());
     return candidate;
+}
+
+NameCopy copyOf(const QString &name)
+{
+    // What withSuffix adds, read back.
+    static const QRegularExpression suffixed(QStringLiteral("^(.*) \\(([0-9]{1,9})\\)(\\.[^.]*)?$"));
+    const QRegularExpressionMatch m = suffixed.match(name);
+    if (!m.hasMatch())
+        return {name, 1};
+    return {m.captured(1) + m.captured(3), m.captured(2).toInt()};
 }
 
 QString EncodeLineBreaks(const QString &text)

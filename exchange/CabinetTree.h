@@ -49,10 +49,27 @@ bool isJpegPath(const QString &path);
 // The file name of a page in its document directory: "Page <n>.jpg" for a
 // JPEG source ("Page .jpg" for a Null number), else the source's own name.
 QString treeFileName(const QString &sourcePath, const QVariant &pageNumber);
+// True when the name starts with "page " in any case, as a page's file
+// name does.
+bool isPageName(const QString &name);
+// The page number such a name gives: "Page 3.jpg" and "Page 3 (2).jpg"
+// give 3 (the number after "page ", halves rounded to even, 0 when none);
+// nothing for any other name, and for a number no page can carry (above
+// 2147483647). A file a user named so gives its number too.
+std::optional<int> pageNumberOfName(const QString &name);
 // The name itself, or with " (2)", " (3)" ... before its extension (when
 // keepExtension) until no name of taken matches without regard to case;
 // the result is added to taken (kept case-folded).
 QString uniqueName(const QString &name, QSet<QString> &taken, bool keepExtension);
+// The name a uniqueName result was made from, and which one it is:
+// "Page 7 (2).jpg" is copy 2 of "Page 7.jpg"; a name without the suffix
+// is copy 1 of itself.
+struct NameCopy
+{
+    QString base;
+    int copy = 1;
+};
+NameCopy copyOf(const QString &name);
 
 // Every line break (CR LF, LF or a lone CR) becomes "|".
 QString EncodeLineBreaks(const QString &text);

@@ -10,6 +10,8 @@
 #include "core/Product.h"
 #include "core/RecordId.h"
 #include "exchange/CabinetTree.h"
+#include "platform/DataFolder.h"
+#include "platform/PathFacts.h"
 #include "store/Amounts.h"
 #include "store/Passwords.h"
 #include "store/Records.h"
@@ -41,6 +43,20 @@ QString insideProgramMessage(const QString &programFolder)
     return QStringLiteral("You cannot export a cabinet to a path within the %1 system.\n"
                           "Please select another location that is not within the application path of:\n'%2'.")
         .arg(Product::GetAppTitle(), programFolder);
+}
+
+QString archiveFolderAt(const QString &cabinetFolder)
+{
+    QStringList archive{DataFolder::path(), DataFolder::pagesFolder(), DataFolder::thumbsFolder()};
+    for (const QString &storage : Records::storageFolders()) {
+        if (QDir::isAbsolutePath(storage))
+            archive.append(storage);
+    }
+    for (const QString &folder : std::as_const(archive)) {
+        if (PathFacts::isInsideFolder(cabinetFolder, folder) || PathFacts::isInsideFolder(folder, cabinetFolder))
+            return folder;
+    }
+    return QString();
 }
 
 QString defaultOutputPath()

@@ -8,9 +8,10 @@
 #include <QFile>
 #include <QList>
 
+#include <optional>
+
 #include "exchange/CabinetTree.h"
 #include "platform/FileSync.h"
-#include "platform/NoFollowFiles.h"
 
 namespace {
 
@@ -30,18 +31,35 @@ QString unescaped(const QByteArray &escaped)
     return QString::fromUtf8(raw);
 }
 
-// The record open for appending. One that cannot be (a link or a pipe in
-// its place, say) is replaced by a new file, so its lines are lost, never
-// written elsewhere: what they named is then left where it is.
-int openForAppend(const QByteArray &path)
+// Far more than the lines of the largest cabinet; anything larger is no
+// record an export wrote.
+constexpr qint64 kMaxRecordBytes = 256 * 1024 * 1024;
+
+// The record at path opened with flags when it is the regular file of this
+// one name, so writing to it changes no other; -1 otherwise.
+int openUnshared(const QByteArray &path, int flags)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
         return fd;
     if (fd >= 0)
         ::close(fd);
-    return NoFollowFiles::createFile(path);
+    return -1;
+}
+
+// The lines of the record at path that a new one carries on. One that
+// cannot be a record (a link or a pipe in its place, say) gives none: it
+// is replaced, so its lines are lost, never written elsewhere, and what
+// they named is then left where it is.
+int linesToKeep(const QString &path, QByteArray *bytes)
+{
+    const int error = ExportRecord::read(path, bytes);
+    if (error == ENOENT || error == ELOOP || error == EINVAL) {
+        bytes->clear();
+        return 0;
+    }
+    return error;
 }
 
 } // namespace
@@ -69,20 +87,74 @@ QSet<QString> paths(const QByteArray &record)
     return result;
 }
 
+int read(const QString &path, QByteArray *bytes)
+{
+    bytes->clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0 && (!S_ISREG(st.st_mode) || st.st_size > kMaxRecordBytes))
+        error = EINVAL;
+    if (error == 0)
+        bytes->resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    while (error == 0 && got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+        if (n == 0)
+            break;
+        if (n > 0)
+            got += n;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    ::close(fd);
+    bytes->truncate(error == 0 ? got : 0);
+    return error;
+}
+
+int replace(const QString &path, const QByteArray &bytes)
+{
+    const std::optional<AppError> failed = FileSync::replaceWith(path, bytes);
+    return failed ? failed->code : 0;
+}
+
 void Writer::start(const QString &cabinetFolder)
 {
     m_path = cabinetFolder + QLatin1Char('/') + CabinetTree::RecordFileName;
     m_used = false;
+    m_own = false;
     m_before = -1;
+}
+
+int Writer::startNew(const QByteArray &line)
+{
+    QByteArray bytes;
+    if (const int error = linesToKeep(m_path, &bytes))
+        return error;
+    // A line a power cut left without its end gets one, so that it does not
+    // run into this one.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes.append("\r\n");
+    const qint64 before = bytes.size();
+    if (const int error = replace(m_path, bytes + line))
+        return error;
+    m_own = true;
+    m_before = before;
+    return 0;
 }
 
 int Writer::add(const QString &relative)
 {
-    const int fd = openForAppend(QFile::encodeName(m_path));
-    if (fd < 0)
-        return errno;
-    m_before = ::lseek(fd, 0, SEEK_END);
     QByteArray bytes = line(relative);
+    const int fd = m_own ? openUnshared(QFile::encodeName(m_path), O_RDWR | O_APPEND) : -1;
+    if (fd < 0) {
+        const int error = startNew(bytes);
+        m_used = m_used || error == 0;
+        return error;
+    }
+    m_before = ::lseek(fd, 0, SEEK_END);
     // A line a power cut left without its end gets one, so that it does not
     // run into this one.
     char last = '\n';
@@ -102,12 +174,16 @@ void Writer::takeBack()
 {
     if (m_before < 0)
         return;
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
     // Best effort: a line left names a file that is not there.
-    (void)::ftruncate(fd, m_before);
-    ::close(fd);
+    const int fd = openUnshared(QFile::encodeName(m_path), O_WRONLY);
+    QByteArray bytes;
+    if (fd >= 0) {
+        (void)::ftruncate(fd, m_before);
+        ::close(fd);
+    } else if (linesToKeep(m_path, &bytes) == 0 && bytes.size() >= m_before) {
+        bytes.truncate(qsizetype(m_before));
+        (void)replace(m_path, bytes);
+    }
     m_before = -1;
 }
 

@@ -19,6 +19,7 @@
 #include "core/Progress.h"
 #include "core/Prompt.h"
 #include "core/RecordId.h"
+#include "exchange/CabinetTree.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/FileCopier.h"
 #include "exchange/FileImportStaging.h"
@@ -66,7 +67,7 @@ void announceDocument(RecordId folderId, RecordId documentId, const QString &nam
 // of range or held at the highest one.
 int pageNumberFor(RecordId documentId, const QString &name, QString *note)
 {
-    const std::optional<int> number = ImportNames::pageNumberOfName(name);
+    const std::optional<int> number = CabinetTree::pageNumberOfName(name);
     const int pageNumber = number ? *number : Pages::nextPageNumber(documentId);
     *note = ImportNames::pageNumberNote(name);
     // The next number is held at the highest one a page can carry.

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QRegularExpression>
 
-#include "platform/PathFacts.h"
+#include "exchange/CabinetTree.h"
+#include "store/ImportedTree.h"
 
 namespace {
 
@@ -38,24 +38,6 @@ bool isDirectory(const QByteArray &path)
 
 // The visible entries of dir; an unreadable directory lists nothing, as
 // QDir's listing did.
-// A name as an export made it unique: "Page 7 (2).jpg" is the second
-// "Page 7.jpg". Listed after the first, pages that share a number come back
-// in the order they were exported.
-struct ExportedName
-{
-    QString base;
-    int copy = 1;
-};
-
-ExportedName exportedName(const QString &name)
-{
-    static const QRegularExpression copyOf(QStringLiteral("^(.*) \\(([0-9]{1,9})\\)(\\.[^.]*)?$"));
-    const QRegularExpressionMatch m = copyOf.match(name);
-    if (!m.hasMatch())
-        return {name, 1};
-    return {m.captured(1) + m.captured(3), m.captured(2).toInt()};
-}
-
 QVector<RawEntry> readEntries(const QString &dir)
 {
     QVector<RawEntry> entries;
@@ -74,8 +56,10 @@ QVector<RawEntry> readEntries(const QString &dir)
     }
     ::closedir(d);
     std::sort(entries.begin(), entries.end(), [](const RawEntry &a, const RawEntry &b) {
-        const ExportedName na = exportedName(a.name);
-        const ExportedName nb = exportedName(b.name);
+        // Listed after the first, pages that share a number come back in
+        // the order they were exported.
+        const CabinetTree::NameCopy na = CabinetTree::copyOf(a.name);
+        const CabinetTree::NameCopy nb = CabinetTree::copyOf(b.name);
         const int c = na.base.compare(nb.base, Qt::CaseInsensitive);
         if (c != 0)
             return c < 0;
@@ -84,19 +68,6 @@ QVector<RawEntry> readEntries(const QString &dir)
         return a.name < b.name;
     });
     return entries;
-}
-
-// Why a path of the tree may not be followed: a link that leads nowhere or
-// out of root.
-std::optional<QString> outside(const QByteArray &path, const QString &root)
-{
-    const QByteArray target = PathFacts::realPath(path);
-    if (target.isEmpty())
-        return ImportListing::linkOutsideText(QString());
-    const QByteArray top = PathFacts::realPath(QFile::encodeName(root));
-    if (top.isEmpty() || !PathFacts::isAtOrInside(target, top))
-        return ImportListing::linkOutsideText(QFile::decodeName(target));
-    return std::nullopt;
 }
 
 } // namespace
@@ -108,16 +79,9 @@ QString undecodableNameText()
     return QStringLiteral("The name is not valid in the system's character encoding; rename it to import it.");
 }
 
-QString linkOutsideText(const QString &target)
-{
-    if (target.isEmpty())
-        return QStringLiteral("It is a link that leads nowhere.");
-    return QStringLiteral("It is a link that leads out of the folder being imported (to %1).").arg(target);
-}
-
 QString notRegularText()
 {
-    return QStringLiteral("It is not a regular file.");
+    return ImportedTree::notRegularText();
 }
 
 QStringList files(const QString &dir)
@@ -139,7 +103,7 @@ Directories directories(const QString &dir, const QString &root)
             continue;
         if (!entry.decodable) {
             result.refused.append({base + entry.name, undecodableNameText()});
-        } else if (const std::optional<QString> reason = outside(QFile::encodeName(base + entry.name), root)) {
+        } else if (const std::optional<QString> reason = ImportedTree::linkRefusal(QFile::encodeName(base + entry.name), root)) {
             result.refused.append({base + entry.name, *reason});
         } else {
             result.names.append(entry.name);
@@ -156,10 +120,10 @@ std::optional<QString> fileRefusal(const QString &path, const QString &root)
         return path.contains(QChar::ReplacementCharacter) ? std::optional<QString>(undecodableNameText())
                                                           : std::nullopt;  // the open names the reason
     if (S_ISLNK(st.st_mode)) {
-        if (std::optional<QString> reason = outside(raw, root))
+        if (std::optional<QString> reason = ImportedTree::linkRefusal(raw, root))
             return reason;
         if (::stat(raw.constData(), &st) != 0)
-            return linkOutsideText(QString());
+            return ImportedTree::leadsNowhereText();
     }
     if (!S_ISREG(st.st_mode))
         return notRegularText();

@@ -41,9 +41,9 @@ Directories directories(const QString &dir, const QString &root);
 // when it may be read.
 std::optional<QString> fileRefusal(const QString &path, const QString &root);
 
-// The texts of the refusals, for the import's report.
+// The texts of the refusals, for the import's report; a link's are
+// ImportedTree's.
 QString undecodableNameText();
-QString linkOutsideText(const QString &target);
 QString notRegularText();
 
 } // namespace ImportListing

@@ -1,8 +1,8 @@
 #include "exchange/ImportNames.h"
 
 #include <climits>
-#include <cmath>
 
+#include "exchange/CabinetTree.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportListing.h"
 
@@ -51,32 +51,9 @@ bool isMarkerName(const QString &name)
     return markers.contains(name.trimmed().toLower());
 }
 
-std::optional<int> pageNumberOfName(const QString &name)
-{
-    if (!name.left(5).toLower().startsWith(QLatin1String("page ")) || name.size() < 5)
-        return std::nullopt;
-    const QString rest = name.mid(5);
-    int end = 0;
-    while (end < rest.size() && rest.at(end).isDigit() && rest.at(end).unicode() < 128)
-        ++end;
-    if (end < rest.size() && rest.at(end) == QLatin1Char('.')) {
-        int fraction = end + 1;
-        while (fraction < rest.size() && rest.at(fraction).isDigit() && rest.at(fraction).unicode() < 128)
-            ++fraction;
-        if (fraction > end + 1)
-            end = fraction;
-    }
-    const double value = end == 0 ? 0.0 : rest.left(end).toDouble();
-    const double rounded = std::nearbyint(value);
-    // A number no page can carry counts as no number.
-    if (rounded > double(INT_MAX))
-        return std::nullopt;
-    return int(rounded);
-}
-
 QString pageNumberNote(const QString &name)
 {
-    if (!name.left(5).toLower().startsWith(QLatin1String("page ")) || pageNumberOfName(name))
+    if (!CabinetTree::isPageName(name) || CabinetTree::pageNumberOfName(name))
         return QString();
     return QStringLiteral("The page number in its name is larger than %1; the page was numbered after the "
                           "document's last page.")

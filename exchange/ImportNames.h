@@ -3,11 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 
 // The file-name rules of the file import: which files of a directory are
-// imported, the file types the chooser offers, and the page number a file's
-// name gives its page. A document made for a file is named after the file,
+// imported and the file types the chooser offers. The page number a file's
+// name gives its page is read by the unit that writes page file names
+// (CabinetTree::pageNumberOfName). A document made for a file is named after the file,
 // extension included.
 namespace ImportNames {
 
@@ -33,10 +33,6 @@ QString GetFileExtension(const QString &name);
 // One of "vlm.txt", "cabinet.txt", "drawer.txt", "folder.txt",
 // "document.txt", trimmed and without regard to case.
 bool isMarkerName(const QString &name);
-// The page number a file name gives: "Page 3.jpg" gives 3 (the number
-// after "page ", halves rounded to even, 0 when none); nothing for any
-// other name, and for a number no page can carry (above 2147483647).
-std::optional<int> pageNumberOfName(const QString &name);
 // The warning for a file whose name gives a page number no page can carry;
 // "" for any other name.
 QString pageNumberNote(const QString &name);

@@ -9,18 +9,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
 #include "exchange/CabinetTree.h"
+#include "exchange/ExchangeRules.h"
 #include "exchange/ExportRecord.h"
+#include "platform/DataFolder.h"
+#include "platform/PathFacts.h"
 
 namespace {
-
-// Far more than the lines of the largest cabinet; anything larger is no
-// record an export wrote.
-constexpr qint64 kMaxRecordBytes = 256 * 1024 * 1024;
 
 enum Level { CabinetLevel, DrawerLevel, FolderLevel, DocumentLevel };
 
@@ -36,24 +34,26 @@ bool sameName(const QString &name, const QString &wanted)
     return name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// Whether an export gives the file name at level: in a tree without a
-// record, the only sign of what an export wrote. A page that is not a
-// JPEG keeps its own file name, which tells it from no file of the user's.
-bool exportGives(int level, const QString &name)
+// A name of an archive's own files and folders: a cabinet folder holding
+// one is, or was, a data folder, and none of it is an export's.
+bool archiveName(const QString &name)
 {
-    using namespace CabinetTree;
-    static const QRegularExpression pageName(QStringLiteral("^Page (-?\\d+)?( \\(\\d+\\))?\\.jpg$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    switch (level) {
-    case CabinetLevel:
-        return sameName(name, CabinetFileName);
-    case DrawerLevel:
-        return sameName(name, DrawerFileName);
-    case FolderLevel:
-        return sameName(name, FolderFileName);
-    default:
-        return sameName(name, DocumentFileName) || pageName.match(name).hasMatch();
+    static const QStringList names = DataFolder::ownFileNames()
+                                     << DataFolder::PagesFolderName << DataFolder::ThumbsFolderName;
+    return names.contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
+// The refusal of a folder of this archive, which no clearing touches.
+std::optional<AppError> archiveRefusal(const QString &folder)
+{
+    try {
+        const QString archive = ExchangeRules::archiveFolderAt(folder);
+        if (!archive.isEmpty())
+            return AppError(ErrorCode::InvalidValue, ExchangeRules::insideProgramMessage(archive));
+    } catch (const AppError &error) {
+        return error;
     }
+    return std::nullopt;
 }
 
 // The entries of the directory open at fd but "." and ".."; the
@@ -92,11 +92,12 @@ public:
     {
     }
 
-    // Reads the record of the cabinet's directory, open at fd; without
-    // one, the names an export gives tell.
-    void readRecord(int fd);
-    // Clears the directory open at fd, relative ("" for the cabinet's own).
-    void clear(int fd, const QString &relative, int level);
+    // Reads the record of the cabinet's directory; without one, nothing
+    // but the marker is removed.
+    void readRecord();
+    // Clears the directory open at fd, relative ("" for the cabinet's
+    // own); true when anything below it was removed.
+    bool clear(int fd, const QString &relative, int level);
     // Once everything else went: the record emptied, the marker, then the
     // record.
     void removeMarker(int fd);
@@ -105,8 +106,8 @@ public:
 private:
     bool done() const { return m_result.error.has_value(); }
     bool written(int level, const QString &path, const QString &name) const;
-    void removeFile(int fd, const QByteArray &raw, const QString &relative);
-    void clearDirectory(int fd, const Entry &entry, const QString &relative, int level);
+    bool removeFile(int fd, const QByteArray &raw, const QString &relative);
+    bool clearDirectory(int fd, const Entry &entry, const QString &relative, int level);
     void fail(int error, const QString &relative)
     {
         m_result.error = errnoError(error, m_folder + QLatin1Char('/') + relative);
@@ -119,40 +120,18 @@ private:
     PreviousExport::Cleared m_result;
 };
 
-void Clearer::readRecord(int fd)
+void Clearer::readRecord()
 {
     const QString &name = CabinetTree::RecordFileName;
-    const int file = ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        if (errno != ENOENT)
-            fail(errno, name);
-        return;
-    }
-    struct stat st;
     QByteArray bytes;
-    int error = ::fstat(file, &st) != 0 ? errno : 0;
-    if (error == 0 && (!S_ISREG(st.st_mode) || st.st_size > kMaxRecordBytes)) {
+    const int error = ExportRecord::read(m_folder + QLatin1Char('/') + name, &bytes);
+    if (error == 0)
+        m_record = ExportRecord::paths(bytes);
+    else if (error == EINVAL)
         m_result.error = AppError(ErrorCode::InvalidValue, QStringLiteral("%1/%2 is not the record of an export.")
                                                                .arg(m_folder, name));
-    } else if (error == 0) {
-        bytes.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < bytes.size() && error == 0) {
-            const ssize_t n = ::read(file, bytes.data() + got, size_t(bytes.size() - got));
-            if (n == 0)
-                break;
-            if (n > 0)
-                got += n;
-            else if (errno != EINTR)
-                error = errno;
-        }
-        bytes.truncate(got);
-    }
-    ::close(file);
-    if (error != 0)
+    else if (error != ENOENT)
         fail(error, name);
-    else if (!done())
-        m_record = ExportRecord::paths(bytes);
 }
 
 bool Clearer::written(int level, const QString &path, const QString &name) const
@@ -160,21 +139,24 @@ bool Clearer::written(int level, const QString &path, const QString &name) const
     // The record goes last, after the marker.
     if (level == CabinetLevel && name == CabinetTree::RecordFileName)
         return false;
-    return m_record ? m_record->contains(path) : exportGives(level, name);
+    return m_record && m_record->contains(path);
 }
 
-void Clearer::removeFile(int fd, const QByteArray &raw, const QString &relative)
+bool Clearer::removeFile(int fd, const QByteArray &raw, const QString &relative)
 {
     if (m_step)
         m_step(relative);
     // unlinkat removes a link itself, never what it points at.
-    if (::unlinkat(fd, raw.constData(), 0) == 0)
+    if (::unlinkat(fd, raw.constData(), 0) == 0) {
         ++m_result.removed;
-    else if (errno != ENOENT)
+        return true;
+    }
+    if (errno != ENOENT)
         fail(errno, relative);
+    return false;
 }
 
-void Clearer::clearDirectory(int fd, const Entry &entry, const QString &relative, int level)
+bool Clearer::clearDirectory(int fd, const Entry &entry, const QString &relative, int level)
 {
     // O_NOFOLLOW: a directory swapped for a link since it was listed is not
     // entered.
@@ -182,38 +164,46 @@ void Clearer::clearDirectory(int fd, const Entry &entry, const QString &relative
     if (child < 0) {
         if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
             fail(errno, relative);
-        return;
+        return false;
     }
-    clear(child, relative, level);
+    const bool removedInside = clear(child, relative, level);
     ::close(child);
-    if (done())
-        return;
-    // One that still holds something (a user's file) stays.
-    if (::unlinkat(fd, entry.raw.constData(), AT_REMOVEDIR) == 0)
+    // Only one the export made, or one the removal left empty, goes: a
+    // folder the user made, or one still holding a user's file, stays.
+    if (done() || !(removedInside || (m_record && m_record->contains(relative + QLatin1Char('/')))))
+        return removedInside;
+    if (::unlinkat(fd, entry.raw.constData(), AT_REMOVEDIR) == 0) {
         ++m_result.removed;
-    else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
+        return true;
+    }
+    if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
         fail(errno, relative);
+    return removedInside;
 }
 
-void Clearer::clear(int fd, const QString &relative, int level)
+bool Clearer::clear(int fd, const QString &relative, int level)
 {
     const QString prefix = relative.isEmpty() ? QString() : relative + QLatin1Char('/');
+    bool removed = false;
     for (const Entry &entry : entriesOf(fd)) {
         if (done())
-            return;
+            break;
         const QString path = prefix + entry.name;
         const bool file = entry.type == S_IFREG || entry.type == S_IFLNK;
+        if (level == CabinetLevel && archiveName(entry.name))
+            continue;
         if (entry.type == S_IFDIR) {
             // An export makes no hidden directory, nor any inside a
-            // document directory.
-            if (level < DocumentLevel && !entry.name.startsWith(QLatin1Char('.')))
-                clearDirectory(fd, entry, path, level + 1);
+            // document directory; without a record none is entered.
+            if (m_record && level < DocumentLevel && !entry.name.startsWith(QLatin1Char('.')))
+                removed = clearDirectory(fd, entry, path, level + 1) || removed;
         } else if (file && level == CabinetLevel && sameName(entry.name, CabinetTree::MarkerFileName)) {
             m_markers.append(entry.raw);
         } else if (file && written(level, path, entry.name)) {
-            removeFile(fd, entry.raw, path);
+            removed = removeFile(fd, entry.raw, path) || removed;
         }
     }
+    return removed;
 }
 
 void Clearer::removeMarker(int fd)
@@ -221,15 +211,12 @@ void Clearer::removeMarker(int fd)
     if (done())
         return;
     // The record is emptied first: a marker found with an empty record
-    // stands for nothing more to remove, while one found without any would
-    // be judged by names.
+    // stands for nothing more to remove. It is replaced, never truncated:
+    // another name (a backup's hard link) may share its file.
     if (m_record) {
-        const QByteArray record = QFile::encodeName(CabinetTree::RecordFileName);
-        const int file = ::openat(fd, record.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (file < 0 && errno != ENOENT)
-            fail(errno, CabinetTree::RecordFileName);
-        if (file >= 0)
-            ::close(file);
+        const int error = ExportRecord::replace(m_folder + QLatin1Char('/') + CabinetTree::RecordFileName, {});
+        if (error != 0)
+            fail(error, CabinetTree::RecordFileName);
     }
     for (const QByteArray &marker : std::as_const(m_markers)) {
         if (!done())
@@ -257,8 +244,19 @@ std::optional<QString> find(const QString &destination, const QString &folderNam
     return folder;
 }
 
-QString question(const QString &cabinetFolder)
+bool hasRecord(const QString &cabinetFolder)
 {
+    return PathFacts::kindOf(cabinetFolder + QLatin1Char('/') + CabinetTree::RecordFileName) != PathFacts::Kind::Missing;
+}
+
+QString question(const QString &cabinetFolder, bool recorded)
+{
+    if (!recorded)
+        return QStringLiteral("'%1' already holds an export of this cabinet, made without a record of the files it "
+                              "wrote.  Those files stay, because no record names them; only its marker is removed.  "
+                              "Export into this folder anyway?\n\n"
+                              "Files of the same name are replaced by the new export's; all others are kept.")
+            .arg(cabinetFolder);
     return QStringLiteral("'%1' already holds an export of this cabinet.  Remove that export's page files, "
                           "details files and marker first, so that the folder holds the cabinet as it is now?\n\n"
                           "No: files of the same name are replaced and the others are kept.\n"
@@ -269,13 +267,18 @@ QString question(const QString &cabinetFolder)
 Cleared clear(const QString &cabinetFolder, const std::function<void(const QString &)> &step)
 {
     Clearer clearer(cabinetFolder, step);
+    if (std::optional<AppError> refused = archiveRefusal(cabinetFolder)) {
+        Cleared failed;
+        failed.error = std::move(refused);
+        return failed;
+    }
     const int fd = ::open(QFile::encodeName(cabinetFolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         Cleared failed;
         failed.error = errnoError(errno, cabinetFolder);
         return failed;
     }
-    clearer.readRecord(fd);
+    clearer.readRecord();
     if (!clearer.result().error) {
         clearer.clear(fd, QString(), CabinetLevel);
         clearer.removeMarker(fd);

@@ -16,25 +16,23 @@
 //
 //   <cabinet>/<drawer>/<folder>/<document>/<file>
 //
-// An export made before records were kept is judged by the names an
-// export gives:
-//
-//   <cabinet>/Cabinet.txt                      the details
-//   <cabinet>/<drawer>/Drawer.txt
-//   <cabinet>/<drawer>/<folder>/Folder.txt
-//   <cabinet>/<drawer>/<folder>/<document>/Document.txt
-//   <cabinet>/<drawer>/<folder>/<document>/Page <n>.jpg, Page <n> (<k>).jpg
-//
-// A link standing for one of these files is removed itself; one standing
-// for a directory is left as it is, and nothing below it is looked at.
-// Anything else stays: the user's files anywhere, hidden directories,
-// directories inside a document directory. Drawer, folder and document
-// directories left empty are removed, so that a document that is gone
-// does not come back as an empty one; one holding anything stays. The
-// marker goes last of the export's files, once every other one is gone,
-// so that while any is left the next export asks again. The record is
-// emptied before it and removed after it: a marker found without its
-// record would be judged by names.
+// Nothing is ever guessed from a name: a tree with the marker but no
+// record (an export made before records were kept) keeps all its files,
+// and only its marker goes. A link standing for a recorded file is
+// removed itself; one standing for a directory is left as it is, and
+// nothing below it is looked at. Anything else stays: the user's files
+// anywhere, hidden directories, directories inside a document directory,
+// and at the cabinet's level the names of an archive's own files and
+// folders ("vlm.mdb", its journal, "vlm.lock", "Pages", "Thumbs", ...).
+// A drawer, folder or document directory that the export made (its record
+// names it, ending in "/") or that the removal of recorded files left
+// empty is removed once empty, so that a document that is gone does not
+// come back as an empty one; one the user made and left empty, or one
+// still holding anything, stays. The marker goes last of the
+// export's files, once every other one is gone, so that while any is left
+// the next export asks again. The record is emptied before it (replaced
+// by an empty one: ExportRecord) and removed after it: a marker found with
+// an empty record stands for nothing more to remove.
 namespace PreviousExport {
 
 // The cabinet's directory folderName in destination when it holds an
@@ -42,20 +40,27 @@ namespace PreviousExport {
 // a link), in any letter case. Nothing otherwise.
 std::optional<QString> find(const QString &destination, const QString &folderName);
 
-// The question asked before an export into such a directory.
-QString question(const QString &cabinetFolder);
+// Whether the cabinet's directory holds a record (of any kind: one that
+// cannot be read ends the clearing with its error).
+bool hasRecord(const QString &cabinetFolder);
+
+// The question asked before an export into such a directory, for one
+// with a record (Yes, No, Cancel) or one without (Yes, No).
+QString question(const QString &cabinetFolder, bool recorded = true);
 
 struct Cleared
 {
     int removed = 0;             // files and directories removed
-    // The first removal that failed, or a record that cannot be read; the
-    // clearing ended there, the marker and the record left in place.
+    // The first removal that failed, a record that cannot be read, or a
+    // folder of the archive (ExchangeRules::archiveFolderAt), which is
+    // never cleared; the clearing ended there, the marker and the record
+    // left in place.
     std::optional<AppError> error;
 };
 
 // Removes from cabinetFolder what an earlier export wrote (see above).
 // step is called before each file is removed, with its path relative to
-// cabinetFolder.
+// cabinetFolder. Never throws.
 Cleared clear(const QString &cabinetFolder, const std::function<void(const QString &relative)> &step = {});
 
 } // namespace PreviousExport

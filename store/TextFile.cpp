@@ -13,6 +13,7 @@
 
 #include "platform/AppError.h"
 #include "platform/PathFacts.h"
+#include "store/ImportedTree.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ std::optional<AppError> outsideTree(const QString &path, const struct stat &open
     if (target.isEmpty() || ::stat(target.constData(), &resolved) != 0 || resolved.st_dev != opened.st_dev
         || resolved.st_ino != opened.st_ino)
         return refused(path, QStringLiteral("It was replaced while it was being read."));
-    const QByteArray top = PathFacts::realPath(QFile::encodeName(root));
-    if (top.isEmpty() || !PathFacts::isAtOrInside(target, top))
-        return refused(path, QStringLiteral("It is a link that leads out of the folder being imported (to %1).")
-                                 .arg(QFile::decodeName(target)));
+    if (const std::optional<QString> why = ImportedTree::linkRefusal(target, root))
+        return refused(path, *why);
     return std::nullopt;
 }
 
@@ -123,9 +122,9 @@ bool read(const QString &path, QString *text, qint64 maxBytes, const QString &ro
         struct stat entry;
         if (!root.isEmpty() && ::lstat(raw.constData(), &entry) == 0) {
             if (S_ISLNK(entry.st_mode) && (openErrno == ENOENT || openErrno == ELOOP))
-                throw refused(path, QStringLiteral("It is a link that leads nowhere."));
+                throw refused(path, ImportedTree::leadsNowhereText());
             if (::stat(raw.constData(), &entry) == 0 && !S_ISREG(entry.st_mode))
-                throw refused(path, QStringLiteral("It is not a regular file."));
+                throw refused(path, ImportedTree::notRegularText());
         }
         if (openErrno == ENOENT)
             return false;
@@ -145,7 +144,7 @@ bool read(const QString &path, QString *text, qint64 maxBytes, const QString &ro
         if (outside)
             throw *outside;
         if (!S_ISREG(st.st_mode))
-            throw AppError(ErrorCode::InvalidValue, QStringLiteral("%1: It is not a regular file.").arg(path));
+            throw refused(path, ImportedTree::notRegularText());
         if (st.st_size > maxBytes)
             throw AppError(ErrorCode::InvalidValue,
                            QStringLiteral("%1: The file is larger than %2 bytes; it was not read.").arg(path).arg(maxBytes));

@@ -74,9 +74,10 @@ void frmExport::cmdOK_Click()
     m_ui->stkPages->setCurrentWidget(m_ui->pagInput);
     m_ui->cmdOK->show();
     setRunning(false);
-    // Cancel at the question about an earlier export in that folder wrote
-    // nothing: the user may choose another folder.
-    if (result.declined) {
+    // Cancel at the question about an earlier export in that folder, or a
+    // cabinet folder among the archive's, wrote nothing: the user may
+    // choose another folder.
+    if (result.declined || result.outputRefused) {
         m_ui->txtOutputPath->setFocus();
         return;
     }

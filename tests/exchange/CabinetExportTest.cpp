@@ -1,5 +1,6 @@
 #include "exchange/CabinetExport.h"
 #include "exchange/CabinetImport.h"
+#include "exchange/ExportRecord.h"
 #include "exchange/PreviousExport.h"
 
 #include "core/RecordId.h"
@@ -37,19 +38,7 @@ QString newDestination(const QString &name = QStringLiteral("out"))
     return QStringLiteral("%1/%2 %3").arg(TestEnvironment::root(), name).arg(++g_dests);
 }
 
-// Every file and directory below root, relative, sorted; directories end in "/".
-QStringList listing(const QString &root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString relative = QDir(root).relativeFilePath(it.filePath());
-        entries.append(it.fileInfo().isDir() ? relative + "/" : relative);
-    }
-    entries.sort();
-    return entries;
-}
+using TestFiles::listing;
 
 RecordId documentWith(RecordId folderId, const QString &name, const QVariant &date, const QVariant &description,
                  const QVariant &amount)
@@ -189,11 +178,12 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/Page 7.jpg"), QByteArray("seven a"));
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/Page 7 (2).jpg"), QByteArray("seven b"));
         QCOMPARE(TestFiles::read(c + "Bills/2024/report/offer.pdf"), QByteArray("%PDF offer"));
-        // The record names every file written, one CR LF line each.
+        // The record names every file written and every directory made
+        // (ending in "/"), one CR LF line each.
         QStringList recorded = QString::fromUtf8(TestFiles::read(c + ".VLM files.txt")).split("\r\n");
         QCOMPARE(recorded.takeLast(), QString());
         recorded.sort();
-        QCOMPARE(recorded, listing(c).filter(QRegularExpression("^[^.].*[^/]$")));
+        QCOMPARE(recorded, listing(c).filter(QRegularExpression("^[^.]")));
     }
 
     // A destination with full stops in its path, not there yet: every
@@ -300,7 +290,21 @@ private Q_SLOTS:
                          .match(prompt.messages.value(prompt.messages.size() - 2))
                          .hasMatch(),
                      qPrintable(prompt.messages.value(prompt.messages.size() - 2)));
-        QCOMPARE(prompt.messages.constLast(), QStringLiteral("Export complete. %1 pages copied.").arg(result.PagesCopied));
+        QCOMPARE(prompt.messages.constLast(),
+                 QStringLiteral("Export stopped by an error. %1 pages copied.").arg(result.PagesCopied));
+    }
+
+    // A database failure ends the export with its error, and the end says
+    // that it stopped.
+    void databaseFailure()
+    {
+        const RecordId cabinet = cabinetOfPages(2);
+        DbConnection::execute("ALTER TABLE Page RENAME TO Gone", {});
+        FakePrompt prompt;
+        const ExportResult result = run(cabinet, newDestination());
+        QVERIFY(result.failed);
+        QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+        QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
     }
 
     // A link placed in the destination where the export puts a directory
@@ -417,7 +421,10 @@ private Q_SLOTS:
         const QString dest = newDestination();
         QCOMPARE(run(cabinet, dest, nullptr, &progress).PagesCopied, 2);
         QCOMPARE(progress.ranges.constLast(), qMakePair(1, 4));
-        QCOMPARE(progress.value, 3);
+        // The count, then one step a page; the bar ends full.
+        QCOMPARE(progress.steps.size(), 4);
+        QCOMPARE(progress.stops, 1);
+        QCOMPARE(progress.value, 4);
         QVERIFY(!QFileInfo::exists(dest + "/Span/D/F/G/Page 2.jpg"));
     }
 
@@ -530,9 +537,12 @@ private Q_SLOTS:
 
     // Yes over an earlier export removes what it wrote and nothing else: by
     // its record, every file it names that is still there (a user's file,
-    // even one named like a page, stays); without a record, the names an
-    // export gives. A Cancel meanwhile is honoured once the removal is done;
-    // a removal that fails leaves the marker, so the next export asks again.
+    // even one named like a page, stays); without a record, nothing but the
+    // marker, so the earlier export's page that is gone since stays too. A
+    // Cancel meanwhile is honoured once the removal is done, and the end
+    // says the earlier files went and none were written; a removal that
+    // fails leaves the marker, so the next export asks again, and the end
+    // says the export stopped.
     void exportOverEarlier_data()
     {
         QTest::addColumn<bool>("recorded");
@@ -541,10 +551,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ending");
         const QStringList tree{".VLM files.txt", "D/F/G/Page 1.jpg", "D/F/G/Page 2.jpg", "VLM.txt"};
         QTest::newRow("its record") << true << "" << tree << "Export complete. 2 pages copied.";
-        QTest::newRow("no record") << false << "" << tree << "Export complete. 2 pages copied.";
-        QTest::newRow("Cancel") << true << "cancel" << QStringList() << "Export cancelled. 0 pages copied.";
+        QTest::newRow("no record") << false << "" << (QStringList(tree) << "D/F/G/Page 3.jpg")
+                                   << "Export complete. 2 pages copied.";
+        QTest::newRow("Cancel") << true << "cancel" << QStringList()
+                                << "Export cancelled. The earlier export's files were removed and none were written.";
         QTest::newRow("removal fails") << true << "read-only" << (QStringList(tree) << "D/F/G/Page 3.jpg")
-                                       << "Export complete. 0 pages copied.";
+                                       << "Export stopped by an error. 0 pages copied.";
     }
     void exportOverEarlier()
     {
@@ -569,24 +581,25 @@ private Q_SLOTS:
         RecordingExchangeProgress progress;
         progress.cancelAtCaption = trouble == "cancel" ? "Remove file" : "";
         prompt.answers3 = {Prompt::Answer::Yes};
+        prompt.answers = {true};
         run(cabinet, dest, nullptr, &progress);
         locked.reset();
 
+        QCOMPARE(prompt.questions.constLast(), PreviousExport::question(dest + "/Span", recorded));
         QTEST(prompt.messages.constLast(), "ending");
-        if (!recorded)
-            users.removeLast();
         QStringList expected = users + exported + QStringList{"D/", "D/F/", "D/F/G/"};
         expected.sort();
         QCOMPARE(listing(c), expected);
         QCOMPARE(PreviousExport::find(dest, "Span").has_value(), exported.contains("VLM.txt"));
     }
 
-    // Clearing an earlier export without a record never follows a link and
-    // removes only names an export gives: a link standing for a page file
-    // goes and what it points at stays; a drawer that is a link is not
-    // entered; the user's files beside the cabinet's, drawer's and folder's
-    // contents, hidden ones, a page that keeps its own name and those of a
-    // directory inside a document stay; a document directory left empty goes.
+    // Clearing an earlier export never follows a link and removes only what
+    // its record names: a link standing for a page file goes and what it
+    // points at stays; a drawer that is a link is not entered; the user's
+    // files beside the cabinet's, drawer's and folder's contents, hidden
+    // ones, one the record does not name and those of a directory inside a
+    // document stay, even when named like an export's files; a document
+    // directory left empty goes.
     void clearingKeepsWhatExportDidNotWrite()
     {
         const QString dest = newDestination();
@@ -595,10 +608,15 @@ private Q_SLOTS:
         TestFiles::writeFile(elsewhere + "/victim.jpg", "precious");
         TestFiles::writeFile(elsewhere + "/Drawer.txt", "precious");
         TestFiles::writeFile(elsewhere + "/F/G/Page 1.jpg", "precious");
+        QByteArray record;
         for (const char *exported : {"vlm.TXT", "Cabinet.txt", "D/Drawer.txt", "D/F/Folder.txt", "D/F/G/Document.txt",
                                      "D/F/G/Page 1.jpg", "D/F/G/Page 1 (2).jpg", "D/F/G/offer.pdf",
-                                     "D/F/Gone/Page 4.jpg"})
+                                     "D/F/Gone/Page 4.jpg"}) {
             TestFiles::writeFile(c + exported, "old");
+            if (QByteArray(exported) != "D/F/G/offer.pdf")
+                record += ExportRecord::line(exported);
+        }
+        TestFiles::writeFile(c + ".VLM files.txt", record + ExportRecord::line("D/F/G/Page 2.jpg"));
         QVERIFY(QFile::link(elsewhere + "/victim.jpg", c + "D/F/G/Page 2.jpg"));
         QVERIFY(QFile::link(elsewhere, c + "Linked drawer"));
         const QStringList users{"README.txt", "D/notes.txt", "D/F/Drawer.txt", "D/F/list.csv",
@@ -611,7 +629,7 @@ private Q_SLOTS:
         const PreviousExport::Cleared cleared =
             PreviousExport::clear(dest + "/Cab", [&](const QString &relative) { steps << relative; });
         QVERIFY(!cleared.error);
-        QCOMPARE(cleared.removed, 10);   // nine files and links, and the directory "Gone"
+        QCOMPARE(cleared.removed, 11);   // ten files and links, the record among them, and the directory "Gone"
         QCOMPARE(listing(dest + "/Cab"),
                  QStringList({"D/", "D/F/", "D/F/Drawer.txt", "D/F/G/", "D/F/G/.directory", "D/F/G/Folder.txt",
                               "D/F/G/Originals/", "D/F/G/Originals/scan.tif", "D/F/G/offer.pdf", "D/F/list.csv", "D/notes.txt",

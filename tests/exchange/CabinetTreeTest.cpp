@@ -67,6 +67,34 @@ private Q_SLOTS:
         QCOMPARE(uniqueName("éTÉ", accents, false), QString("éTÉ (2)"));
     }
 
+    // The names the export gives its pages read back as what they were
+    // made from: the page number, and which copy of a shared name a
+    // suffixed one is, so that pages sharing a number keep their order.
+    void pageNamesReadBack_data()
+    {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<int>("copies");   // pages of that number in one document
+        QTest::addColumn<int>("read");     // the number the names give back
+        QTest::newRow("one page") << QVariant(7) << 1 << 7;
+        QTest::newRow("three sharing a number") << QVariant(12) << 3 << 12;
+        QTest::newRow("Null number") << QVariant() << 2 << 0;
+    }
+    void pageNamesReadBack()
+    {
+        QFETCH(QVariant, number);
+        QFETCH(int, copies);
+        QFETCH(int, read);
+        QSet<QString> taken;
+        const QString written = treeFileName("/p/1.jpg", number);
+        for (int copy = 1; copy <= copies; ++copy) {
+            const QString name = uniqueName(written, taken, true);
+            QVERIFY(isPageName(name));
+            QCOMPARE(pageNumberOfName(name), std::optional<int>(read));
+            QCOMPARE(copyOf(name).base, written);
+            QCOMPARE(copyOf(name).copy, copy);
+        }
+    }
+
     // Every kind of line break is one "|"; "|" reads back as "\n".
     void lineBreaks_data()
     {

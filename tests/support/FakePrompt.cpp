@@ -19,6 +19,8 @@ void FakePrompt::message(const QString &text, const QString &)
 {
     messages.append(text);
     kinds.append(Kind::Message);
+    if (atMessage)
+        atMessage(text);
 }
 
 void FakePrompt::warning(const QString &text, const QString &)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Records every message and answers questions, input boxes and choices from
 // a script, so commands can be driven offscreen. Installs itself for its
 // lifetime.
@@ -32,6 +34,9 @@ public:
 
     QStringList messages;        // message(), warning() and error() texts, in order
     QList<Kind> kinds;           // the icon of each of those messages
+    // Called with each message() text as it is shown, to look at the
+    // windows under it.
+    std::function<void(const QString &text)> atMessage;
     QStringList questions;       // question texts of both kinds, in order
     QList<bool> answers;         // answers to the next Yes/No questions (default No)
     QList<Answer> answers3;      // answers to the next Yes/No/Cancel questions (default Cancel)

@@ -41,6 +41,10 @@ QString madeTempPath(const QString &name);
 // fails the running test.
 void writeFile(const QString &path, const QByteArray &bytes = QByteArrayLiteral("page"));
 
+// Every file, link and folder below root, relative and sorted; folders end
+// in "/" (a link to a folder is entered as one).
+QStringList listing(const QString &root);
+
 // The SHA-256 of the file at path (of nothing when it cannot be read).
 QByteArray hashOf(const QString &path);
 

@@ -4,6 +4,8 @@
 
 #include "core/Progress.h"
 #include "exchange/ExchangeRules.h"
+#include "exchange/ExportRecord.h"
+#include "platform/DbConnection.h"
 #include "platform/DataFolder.h"
 #include "platform/Settings.h"
 #include "store/Passwords.h"
@@ -85,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("through a link") << "<link>/Pages" << true;
         QTest::newRow("through ..") << "<data>/../<name>/Pages" << true;
         QTest::newRow("same start, other folder") << "<data>2/out" << false;
+        QTest::newRow("the cabinet's folder in a storage folder") << "<storage>" << true;
     }
     void refusedOutputPaths()
     {
@@ -94,8 +97,13 @@ private Q_SLOTS:
         QDir().mkpath(data + "/Pages");
         const QString link = newPath("link to data");
         QVERIFY(QFile::link(data, link));
+        const QString storage = newPath("storage");
+        QVERIFY(QDir().mkpath(storage));
+        const QString named = path.contains("<storage>") ? storage : DataFolder::path();
         path.replace("<data>", data).replace("<link>", link).replace("<name>", QFileInfo(data).fileName());
-        cabinetWithPages("Cab", 1);
+        path.replace("<storage>", storage);
+        const RecordId cabinet = cabinetWithPages("Cab", 1);
+        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {storage, cabinet});
         FakePrompt prompt;
         prompt.answers3 = {Prompt::Answer::No};
         frmExport dialog;
@@ -103,7 +111,7 @@ private Q_SLOTS:
         box(&dialog, "txtOutputPath")->setText("  " + path + "  ");
         click(&dialog, "cmdOK");
         QVERIFY(dialog.isVisible());
-        QCOMPARE(prompt.messages.contains(ExchangeRules::insideProgramMessage(DataFolder::path())), refused);
+        QCOMPARE(prompt.messages.contains(ExchangeRules::insideProgramMessage(named)), refused);
         QCOMPARE(prompt.questions.size(), refused ? 0 : 1);
         QCOMPARE(box(&dialog, "txtOutputPath")->text(), path);
         QVERIFY(box(&dialog, "txtOutputPath")->hasFocus());
@@ -195,6 +203,7 @@ private Q_SLOTS:
         const QString path = newPath("out");
         TestFiles::writeFile(path + "/Cab/VLM.txt", "marker");
         TestFiles::writeFile(path + "/Cab/Cab drawer/F/G/Page 9.jpg", "old page");
+        TestFiles::write(path + "/Cab/.VLM files.txt", ExportRecord::line("Cab drawer/F/G/Page 9.jpg"));
         FakePrompt prompt;
         prompt.answers3 = {Prompt::Answer::Cancel, Prompt::Answer::Yes};
         frmExport dialog;
@@ -254,6 +263,67 @@ private Q_SLOTS:
                  stop ? QString("Export cancelled. 0 pages copied.") : QString("Export complete. 3 pages copied."));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // The end message sits over an ended bar and status line: after a
+    // finished export the bar is full, and the status line says how it
+    // ended in the message's first sentence. A Cancel right after an earlier export was cleared says that
+    // its files were removed and none written; a clearing that fails (a
+    // record that is a link) says the export stopped, never that it is
+    // complete.
+    void endMessages_data()
+    {
+        QTest::addColumn<QString>("earlier");   // none, "recorded", or "linked record"
+        QTest::addColumn<bool>("stop");         // Cancel, answered Yes, as the export starts
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("full");         // the bar at its end under the message
+        QTest::newRow("complete") << "" << false << "Export complete. 3 pages copied." << true;
+        QTest::newRow("cancelled after the clearing")
+            << "recorded" << true << "Export cancelled. The earlier export's files were removed and none were written."
+            << false;
+        QTest::newRow("stopped by an error")
+            << "linked record" << false << "Export stopped by an error. 0 pages copied." << false;
+    }
+    void endMessages()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(bool, stop);
+        QFETCH(QString, ending);
+        QFETCH(bool, full);
+        cabinetWithPages("Cab", 3);
+        const QString path = newPath("out");
+        QVERIFY(QDir().mkpath(path));
+        if (!earlier.isEmpty()) {
+            TestFiles::writeFile(path + "/Cab/VLM.txt", "marker");
+            TestFiles::writeFile(path + "/Cab/Cab drawer/F/G/Page 9.jpg", "old page");
+            const QByteArray record = ExportRecord::line("VLM.txt") + ExportRecord::line("Cab drawer/F/G/Page 9.jpg");
+            const QString recordAt = earlier == "recorded" ? path + "/Cab/.VLM files.txt" : path + "/elsewhere.txt";
+            TestFiles::write(recordAt, record);
+            if (earlier != "recorded")
+                QVERIFY(QFile::link(recordAt, path + "/Cab/.VLM files.txt"));
+        }
+        FakePrompt prompt;
+        prompt.answers = {stop};
+        prompt.answers3 = {Prompt::Answer::Yes};
+        frmExport dialog;
+        QVERIFY(showActive(&dialog));
+        box(&dialog, "txtOutputPath")->setText(path);
+        QString status;
+        bool barEnded = false;
+        prompt.atMessage = [&](const QString &) {
+            status = child<QLabel>(&dialog, "lblStatus")->text().trimmed();
+            barEnded = dialog.Value() == dialog.Max();
+        };
+        if (stop)
+            QTimer::singleShot(0, &dialog, [&] { cancel(&dialog, CancelWay::Button, &dialog); });
+        click(&dialog, "cmdOK");
+        QTEST(prompt.messages.constLast(), "ending");
+        QCOMPARE(status, ending.left(ending.indexOf(". ") + 1));
+        QCOMPARE(barEnded, full);
+        QCOMPARE(prompt.kinds.contains(FakePrompt::Kind::Error), earlier == "linked record");
+        if (earlier == "linked record")
+            QVERIFY2(prompt.messages.first().startsWith("Error # 40 "), qPrintable(prompt.messages.first()));
+        QVERIFY(!dialog.isVisible());
     }
 
     // The import's checks, in their order, each leaving the dialog open;

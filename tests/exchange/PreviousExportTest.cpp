@@ -1,0 +1,164 @@
+#include "exchange/PreviousExport.h"
+
+#include "core/RecordId.h"
+#include "exchange/CabinetExport.h"
+#include "exchange/CabinetTree.h"
+#include "exchange/ExchangeRules.h"
+#include "exchange/ExportRecord.h"
+#include "platform/DataFolder.h"
+#include "platform/DbConnection.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/PageFixture.h"
+#include "tests/support/RecordFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using TestFiles::listing;
+
+class PreviousExportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { TestEnvironment::openFreshDatabase(); }
+
+    // Clearing an earlier export removes what its record names (the
+    // folders it made once empty) and the folders that removal left empty,
+    // nothing else: without a record only the marker goes, whatever the
+    // names; an empty folder the user made stays; an archive's own files are never touched, and the data folder
+    // is refused whole. The record is replaced, never written in place, so
+    // a backup snapshot's hard link to it keeps its lines.
+    void clearing_data()
+    {
+        QTest::addColumn<QString>("place");          // "tree": a folder of its own; "data": the data folder
+        QTest::addColumn<QStringList>("files");      // laid out first; "/" ends a folder
+        QTest::addColumn<bool>("withRecord");
+        QTest::addColumn<QStringList>("recorded");   // the record's lines
+        QTest::addColumn<QStringList>("left");       // the listing after; unused when refused
+        QTest::addColumn<bool>("refused");
+        const QStringList exported{"VLM.txt", "D/F/G/Page 1.jpg"};
+        QTest::newRow("hard-linked record")
+            << "tree" << QStringList{"VLM.txt", "D/F/G/Page 1.jpg", "D/notes.txt"} << true << exported
+            << QStringList{"D/", "D/notes.txt"} << false;
+        QTest::newRow("marker without record")
+            << "tree"
+            << QStringList{"VLM.txt", "Cabinet.txt", "D/Drawer.txt", "D/F/G/Document.txt", "D/F/G/Page 1.jpg",
+                           "D/F/G/Page 2 (2).jpg"}
+            << false << QStringList()
+            << QStringList{"Cabinet.txt", "D/", "D/Drawer.txt", "D/F/", "D/F/G/", "D/F/G/Document.txt",
+                           "D/F/G/Page 1.jpg", "D/F/G/Page 2 (2).jpg"}
+            << false;
+        QTest::newRow("user's empty folders")
+            << "tree" << QStringList{"VLM.txt", "My Empty Drawer/", "D/F/Empty document/", "D/F/G/Page 1.jpg"}
+            << true << exported << QStringList{"D/", "D/F/", "D/F/Empty document/", "My Empty Drawer/"} << false;
+        QTest::newRow("folders the export made")
+            << "tree" << QStringList{"VLM.txt", "Gone drawer/", "D/F/Empty document/", "D/notes.txt", "My Empty Drawer/"}
+            << true << QStringList{"VLM.txt", "Gone drawer/", "D/", "D/F/", "D/F/Empty document/"}
+            << QStringList{"D/", "D/notes.txt", "My Empty Drawer/"} << false;
+        QTest::newRow("an old archive's files")
+            << "tree"
+            << QStringList{"VLM.txt", "vlm.mdb", "vlm.mdb-journal", "vlm.lock", "Pages/0000000/1.jpg",
+                           "Thumbs/0000000/1.jpg", "D/F/G/Page 1.jpg"}
+            << true
+            << QStringList{"VLM.txt", "vlm.mdb", "vlm.mdb-journal", "vlm.lock", "Pages/0000000/1.jpg",
+                           "Thumbs/0000000/1.jpg", "D/F/G/Page 1.jpg"}
+            << QStringList{"Pages/", "Pages/0000000/", "Pages/0000000/1.jpg", "Thumbs/", "Thumbs/0000000/",
+                           "Thumbs/0000000/1.jpg", "vlm.lock", "vlm.mdb", "vlm.mdb-journal"}
+            << false;
+        QTest::newRow("output at the data folder")
+            << "data" << QStringList{"VLM.txt", "Pages/0000000/1.jpg"} << true
+            << QStringList{"VLM.txt", "vlm.mdb", "Pages/0000000/1.jpg"} << QStringList() << true;
+    }
+    void clearing()
+    {
+        QFETCH(QString, place);
+        QFETCH(QStringList, files);
+        QFETCH(bool, withRecord);
+        QFETCH(QStringList, recorded);
+        QFETCH(QStringList, left);
+        QFETCH(bool, refused);
+        const QString folder = place == "data" ? DataFolder::path() : TestFiles::madeTempPath(QTest::currentDataTag());
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &file : files) {
+            if (file.endsWith('/'))
+                QVERIFY(QDir().mkpath(folder + "/" + file));
+            else
+                TestFiles::writeFile(folder + "/" + file, "old");
+        }
+        QByteArray record;
+        for (const QString &line : recorded)
+            record += ExportRecord::line(line);
+        const QString snapshot = TestFiles::tempPath(QStringLiteral("%1 snapshot").arg(QTest::currentDataTag()));
+        if (withRecord) {
+            TestFiles::write(folder + "/" + CabinetTree::RecordFileName, record);
+            QCOMPARE(::link(QFile::encodeName(folder + "/" + CabinetTree::RecordFileName).constData(),
+                            QFile::encodeName(snapshot).constData()),
+                     0);
+        }
+        const QStringList before = listing(folder);
+
+        const PreviousExport::Cleared cleared = PreviousExport::clear(folder);
+
+        QCOMPARE(cleared.error.has_value(), refused);
+        if (refused)
+            QCOMPARE(cleared.error->text, ExchangeRules::insideProgramMessage(DataFolder::path()));
+        QCOMPARE(listing(folder), refused ? before : left);
+        if (withRecord)
+            QCOMPARE(TestFiles::read(snapshot), record);
+    }
+
+    // An export whose cabinet folder is the data folder, holds it or lies
+    // inside a storage folder is refused with the data-folder message
+    // naming that folder, before any question; nothing is written.
+    void exportRefusesArchiveFolder_data()
+    {
+        QTest::addColumn<QString>("output");    // <data>: the data folder; <storage>: a cabinet's storage folder
+        QTest::addColumn<QString>("cabinet");   // <name>: named like the data folder; <parent>: like its parent
+        QTest::addColumn<QString>("named");     // the folder the message names
+        QTest::newRow("is the data folder") << "<data>/.." << "<name>" << "<data>";
+        QTest::newRow("holds the data folder") << "<data>/../.." << "<parent>" << "<data>";
+        QTest::newRow("inside a storage folder") << "<storage>" << "Cab" << "<storage>";
+    }
+    void exportRefusesArchiveFolder()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, cabinet);
+        QFETCH(QString, named);
+        const QString data = DataFolder::path();
+        const QString storage = TestFiles::madeTempPath(QStringLiteral("storage %1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(storage));
+        const QString parent = QFileInfo(data).absolutePath();
+        cabinet.replace("<name>", QFileInfo(data).fileName()).replace("<parent>", QFileInfo(parent).fileName());
+        if (CabinetTree::RemoveInvalidFileChars(cabinet) != cabinet)
+            QSKIP("The test folder's name does not survive as a cabinet folder's name.");
+        output.replace("<data>", data).replace("<storage>", storage);
+        named.replace("<data>", data).replace("<storage>", storage);
+        const RecordId other = RecordFixture::cabinet("Kept elsewhere");
+        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {storage, other});
+        const RecordId id = RecordFixture::cabinet(cabinet);
+        PageFixture::storedPage(RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(id, "D"), "F"), "G"),
+                                1, "page");
+        const QStringList dataBefore = listing(data);
+        const QStringList storageBefore = listing(storage);
+        FakePrompt prompt;
+
+        const CabinetExport::ExportResult result = CabinetExport::ExportCabinet(id, output);
+
+        QVERIFY(result.outputRefused);
+        QCOMPARE(prompt.messages, QStringList{ExchangeRules::insideProgramMessage(named)});
+        QCOMPARE(prompt.kinds, QList<FakePrompt::Kind>{FakePrompt::Kind::Warning});
+        QVERIFY(prompt.questions.isEmpty());
+        QCOMPARE(listing(data), dataBefore);
+        QCOMPARE(listing(storage), storageBefore);
+    }
+};
+
+VLM_TEST_GUILESS_MAIN(PreviousExportTest)
+#include "PreviousExportTest.moc"
