@@ -177,6 +177,7 @@ std::optional<QString> PageBirth::known(const QString &key, const std::function<
         if (found != birth->m_refusals.constEnd())
             return *found;
     }
+    trace(QStringLiteral("judge ") + key);
     const std::optional<QString> refusal = judge();
     m_refusals.insert(key, refusal);
     return refusal;
@@ -489,6 +490,13 @@ void PageBirth::takeOver(PageBirth &child)
     m_placedUndo += child.m_placedUndo;
     m_toSync += child.m_toSync;
     m_freeThumbs += child.m_freeThumbs;
+    // The answers hold for the rest of the change: its other savepoints
+    // would otherwise look at the same folders again, once each.
+    for (auto it = child.m_refusals.cbegin(); it != child.m_refusals.cend(); ++it) {
+        if (!m_refusals.contains(it.key()))
+            m_refusals.insert(it.key(), it.value());
+    }
+    child.m_refusals.clear();
     child.m_freeThumbs.clear();
     child.m_born.clear();
     child.m_placedUndo.clear();
@@ -549,14 +557,16 @@ void PageBirth::commit()
         error = FileSync::syncAll(files, folders, QThread::idealThreadCount(),
                                   [](const QString &path) { trace(QStringLiteral("sync ") + path); });
     };
-    // A batch of an import waits off the window's thread, so the progress
-    // window repaints; a page or two is quicker synced right here.
-    if (files.size() > 4)
+    // A batch of an import waits off the window's thread, its syncs and
+    // then its commit's, so the progress window repaints; a page or two is
+    // quicker synced right here.
+    const bool offThread = files.size() > 4;
+    if (offThread)
         WorkerWait::run(syncEverything);
     else
         syncEverything();
     throwIf(error);
-    m_tx->commit();
+    m_tx->commit(offThread ? DbConnection::Transaction::Wait::EventsRunning : DbConnection::Transaction::Wait::Here);
     m_done = true;
     trace(QStringLiteral("commit"));
 

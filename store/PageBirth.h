@@ -205,8 +205,10 @@ public:
     // into.
     static bool isTaken(RecordId pageId, const QString &ownImage = QString(), const QString &ownThumb = QString());
 
-    // Test hook: told of every file and folder synced ("sync <path>") and of
-    // each commit ("commit"), in order, while set.
+    // Test hook: told of every file and folder synced ("sync <path>"), of
+    // each commit ("commit") and of each look at whether a cabinet or folder
+    // takes pages ("judge c<cabinet id>", "judge f<folder>"), in order,
+    // while set.
     using Trace = std::function<void(const QString &event)>;
     static void setTrace(Trace trace);
 
@@ -233,7 +235,8 @@ private:
     QStringList m_freeThumbs;      // thumbnail paths free at birth, cleared when not committed
     QStringList m_toSync;      // files to sync before the commit
     // Answers of storageRefusal and FolderPresence, by cabinet ("c<id>")
-    // and by folder ("f<path>"): looked for once a change.
+    // and by folder ("f<path>"): looked for once a change. A savepoint that
+    // commits hands its answers to the change it is part of.
     QHash<QString, std::optional<QString>> m_refusals;
     bool m_done = false;
 };

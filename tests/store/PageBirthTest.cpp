@@ -351,6 +351,30 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1.jpg")});
     }
 
+    // Whether a cabinet and the page store take pages is looked at once a
+    // change, however many of its savepoints ask: a tree import files
+    // thousands of pages, each in a savepoint of its batch.
+    void presenceJudgedOnceAChange()
+    {
+        const RecordId documentId = RecordFixture::documentInNewFolder();
+        BirthTrace trace;
+        PageBirth::NewPage page;
+        page.documentId = documentId;
+        page.bytes = kImage;
+        PageBirth outer;
+        for (int i = 0; i < 3; ++i) {
+            PageBirth inner;
+            (void)inner.add(page);
+            inner.commit();
+        }
+        (void)outer.add(page);
+        outer.commit();
+        const QStringList judged = trace.events().filter(QRegularExpression(QStringLiteral("^judge ")));
+        QVERIFY(!judged.isEmpty());
+        QCOMPARE(QSet<QString>(judged.cbegin(), judged.cend()).size(), judged.size());
+        QCOMPARE(RecordFixture::rowCount("Page"), 4);
+    }
+
     // The notices go out after the outermost commit only, several in one
     // batch, none for a file import's pages and none for rows rolled back.
     void noticesFollowTheCommit()
