@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
@@ -432,13 +433,24 @@ void SetDbVersion(int version)
 
 bool tableHasColumn(const QString &table, const QString &column)
 {
-    const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        if (rs.value(i, 0).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
+    // Asked by queries that run for every file of an import: a table's
+    // columns are read once while the schema stays as it is.
+    static QHash<QString, QStringList> columns;
+    static quint64 readUnder = 0;
+    if (readUnder != DbConnection::schemaGeneration()) {
+        columns.clear();
+        readUnder = DbConnection::schemaGeneration();
     }
-    return false;
+    auto found = columns.constFind(table);
+    if (found == columns.constEnd()) {
+        const Recordset rs = DbConnection::OpenRecordset(
+            QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        QStringList names;
+        for (int i = 0; i < rs.recordCount(); ++i)
+            names.append(rs.value(i, 0).toString());
+        found = columns.insert(table, names);
+    }
+    return found->contains(column, Qt::CaseInsensitive);
 }
 
 } // namespace Database

@@ -66,7 +66,9 @@ void upgradeDbToVersion3();
 void UpgradeDbToVersion4();
 void SetDbVersion(int version);
 
-// Whether a table of the open database has a column.
+// Whether a table of the open database has a column (compared without
+// regard to case). A table's columns are read once and kept while the
+// schema stays (DbConnection::schemaGeneration).
 bool tableHasColumn(const QString &table, const QString &column);
 
 } // namespace Database

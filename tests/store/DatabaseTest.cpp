@@ -163,6 +163,29 @@ private Q_SLOTS:
         QVERIFY(Database::tableHasColumn("Cabinet", "StoragePath"));
     }
 
+    // A table's columns are read once; a column added, and one whose
+    // addition was rolled back, show at the next look.
+    void columnsReadOnceWhileTheSchemaStays()
+    {
+        TestEnvironment::openFreshDatabase();
+        QVERIFY(!Database::tableHasColumn("Page", "Extra"));
+        DbConnection::failAfterStatements(1);
+        QVERIFY(!Database::tableHasColumn("Page", "extra"));
+        QVERIFY(Database::tableHasColumn("Page", "PageId"));
+        DbConnection::failAfterStatements(0);
+        {
+            DbConnection::Transaction tx;
+            DbConnection::execute("ALTER TABLE Page ADD COLUMN Extra INTEGER");
+            QVERIFY(Database::tableHasColumn("Page", "Extra"));
+        }
+        QVERIFY(!Database::tableHasColumn("Page", "Extra"));
+        DbConnection::execute("ALTER TABLE Page ADD COLUMN Extra INTEGER");
+        QVERIFY(Database::tableHasColumn("Page", "Extra"));
+        DbConnection::close();
+        TestEnvironment::openFreshDatabase();
+        QVERIFY(!Database::tableHasColumn("Page", "Extra"));
+    }
+
     // A column that exists although the version row says otherwise is
     // skipped instead of stopping every start.
     void columnAheadOfVersionIsSkipped()
