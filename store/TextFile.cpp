@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <QFile>
@@ -150,8 +151,17 @@ bool read(const QString &path, QString *text, qint64 maxBytes, const QString &ro
                            QStringLiteral("%1: The file is larger than %2 bytes; it was not read.").arg(path).arg(maxBytes));
         throw fileError(file, path);
     }
-    // Bounded again: the file may have grown since it was measured.
-    const QByteArray bytes = file.read(maxBytes);
+    // Bounded again: the file may have grown since it was measured. Read
+    // at the size measured, then on in small steps: QFile::read(maxBytes)
+    // would allocate all of maxBytes for a file of a few lines.
+    QByteArray bytes = file.read(std::min(maxBytes, qint64(st.st_size)));
+    constexpr qint64 kStep = 4096;
+    while (file.error() == QFileDevice::NoError && bytes.size() < maxBytes) {
+        const QByteArray more = file.read(std::min(kStep, maxBytes - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         throw fileError(file, path);
     *text = decode(bytes);
