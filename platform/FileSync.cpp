@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -23,6 +24,21 @@ constexpr qint64 kChunk = 256 * 1024;
 QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// The threads syncAll's syncs wait on, kept between calls: an import
+// commits hundreds of times, and starting threads for each commit cost
+// more than the syncs of a small batch. Never destroyed (its idle threads
+// end with the program); only syncs run on it, which never wait for each
+// other, so calls from several threads at once share it safely.
+QThreadPool &syncPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::max(16, QThread::idealThreadCount()));
+        return made;
+    }();
+    return *pool;
 }
 
 std::optional<AppError> syncOpened(const QString &path, int flags, int (*flush)(int))
@@ -172,16 +188,16 @@ std::optional<AppError> syncAll(const QStringList &files, const QStringList &fol
             syncRange(to);
             return;
         }
-        QThreadPool pool;
-        pool.setMaxThreadCount(pieces);
+        // The calling thread takes a share too.
         QSemaphore done;
-        for (int piece = 0; piece < pieces; ++piece) {
-            pool.start([&] {
+        for (int piece = 1; piece < pieces; ++piece) {
+            syncPool().start([&] {
                 syncRange(to);
                 done.release();
             });
         }
-        done.acquire(pieces);
+        syncRange(to);
+        done.acquire(pieces - 1);
     };
     if (!files.isEmpty())
         runAll(0, int(files.size()));
