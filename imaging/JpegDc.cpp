@@ -639,6 +639,12 @@ bool accepts(const QByteArray &header)
     return workingBytes(header) > 0;
 }
 
+QSize acceptedSize(const QByteArray &header)
+{
+    const std::optional<Jpeg> jpeg = headerOf(header);
+    return jpeg && pictureBytes(*jpeg) + blockBytes(*jpeg) > 0 ? QSize(jpeg->width, jpeg->height) : QSize();
+}
+
 qint64 workingBytes(const QByteArray &header)
 {
     const std::optional<Jpeg> jpeg = headerOf(header);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QtGlobal>
 
 // The eighth-size picture of a JPEG from its blocks' DC values alone.
@@ -33,6 +34,10 @@ namespace JpegDc {
 // scan without decoding anything, so that a file it takes can be counted
 // at its small cost before it is read.
 bool accepts(const QByteArray &header);
+
+// The stored size of the file that header starts when decode() takes it;
+// an empty size when it would decline.
+QSize acceptedSize(const QByteArray &header);
 
 // The bytes decode() holds for the file that header starts (its picture
 // and one value a block); 0 when it would decline.

@@ -44,6 +44,19 @@ QImage decode(const QByteArray &bytes, const std::function<QSize(const QSize &)>
 {
     if (!looksLikeJpeg(bytes))
         return QImage();
+    // An eighth of the size needs only each block's DC value; libjpeg-turbo
+    // would build every coefficient of a baseline file and hold a
+    // progressive file's whole coefficients. Asked first: libjpeg-turbo's
+    // header reader refuses sub-samplings it has no name for, which the DC
+    // values decode all the same.
+    const QSize dcSize = JpegDc::acceptedSize(bytes);
+    if (!dcSize.isEmpty()
+        && ImageOps::reducedDecodeSize(dcSize, neededFor(dcSize))
+               == QSize((dcSize.width() + 7) / 8, (dcSize.height() + 7) / 8)) {
+        const QImage fromDc = JpegDc::decode(bytes);
+        if (!fromDc.isNull())
+            return fromDc;
+    }
     const Decompressor handle(tjInitDecompress());
     if (!handle)
         return QImage();
@@ -59,14 +72,6 @@ QImage decode(const QByteArray &bytes, const std::function<QSize(const QSize &)>
     const QSize reduced = ImageOps::reducedDecodeSize(stored, neededFor(stored));
     if (!withinLimit(reduced))
         return QImage();
-    // An eighth of the size needs only each block's DC value; libjpeg-turbo
-    // would build every coefficient of a baseline file and hold a
-    // progressive file's whole coefficients.
-    if (reduced == QSize((width + 7) / 8, (height + 7) / 8)) {
-        const QImage fromDc = JpegDc::decode(bytes);
-        if (!fromDc.isNull())
-            return fromDc;
-    }
     // A file too large to show whole is read for its DC values or not at
     // all: decoding every block, even at an eighth, would cost a quarter
     // GB and seconds for 65000 by 65000 pixels, for a picture of a hundred.

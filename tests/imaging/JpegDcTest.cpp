@@ -124,6 +124,10 @@ struct HandMade
     int adobeTransform;       // an Adobe segment with this transform
     int firstScanComponents;  // 0: all
     bool sequential;
+    // The first component's sampling factors (0x31: three blocks across
+    // in an MCU, all of one value), the others' 1x1; without a point
+    // transform only.
+    int sampling = 0x11;
 };
 
 HandMade sequential(const QSize &size, int components = 1, int restartInterval = 0, int firstScanComponents = 0)
@@ -169,7 +173,7 @@ QByteArray frameOf(const HandMade &spec)
         body += QByteArray(1, char(value >> 8)) + char(value & 0xFF);
     body += char(spec.components);
     for (int c = 0; c < spec.components; ++c)
-        body += QByteArray(1, char(c + 1)) + char(0x11) + char(0);
+        body += QByteArray(1, char(c + 1)) + char(c == 0 ? spec.sampling : 0x11) + char(0);
     return segment(spec.sequential ? 0xC0 : 0xC2, body);
 }
 
@@ -192,7 +196,10 @@ int dcOf(int block, int c)
 // of 4-bit categories), or, when ah > 0, the bit al of each.
 QByteArray scanData(const HandMade &spec, int components, int ah, int al)
 {
-    const int blocks = ((spec.size.width() + 7) / 8) * ((spec.size.height() + 7) / 8);
+    const int mcuWidth = 8 * (spec.sampling >> 4);
+    const int mcuHeight = 8 * (spec.sampling & 0x0F);
+    const int blocks =
+        ((spec.size.width() + mcuWidth - 1) / mcuWidth) * ((spec.size.height() + mcuHeight - 1) / mcuHeight);
     BitWriter out;
     QList<int> predictors(components, 0);
     for (int mcu = 0; mcu < blocks; ++mcu) {
@@ -202,6 +209,14 @@ QByteArray scanData(const HandMade &spec, int components, int ah, int al)
             predictors.fill(0);
         }
         for (int c = 0; c < components; ++c) {
+            // The other blocks of the first component in the MCU: the same
+            // value.
+            const int blocksPerMcu = c == 0 ? (spec.sampling >> 4) * (spec.sampling & 0x0F) : 1;
+            for (int b = 1; b < blocksPerMcu && ah == 0; ++b) {
+                out.put(0, 4);
+                if (spec.sequential)
+                    out.put(1, 2);
+            }
             if (ah > 0) {
                 out.put(dcOf(mcu, c) >> al, 1);
                 continue;
@@ -497,6 +512,28 @@ private Q_SLOTS:
         QVERIFY(JpegDc::decode(cmyk).isNull());
         const QByteArray small = TestImages::progressiveJpeg(page(QSize(640, 480)), Sampling::Half);
         QCOMPARE(ScaledJpeg::decode(small, needed).size(), QSize(160, 120));
+    }
+
+    // Three luma blocks across an MCU has no name in libjpeg-turbo, whose
+    // header reader refuses the file; the thumbnails' decode still takes
+    // its eighth from the DC values.
+    void scaledJpegTakesSamplingsLibjpegTurboRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        HandMade progressive(QSize(1600, 1200), 3);
+        progressive.sampling = 0x31;
+        HandMade baseline = sequential(QSize(1600, 1200), 3);
+        baseline.sampling = 0x31;
+        QTest::newRow("progressive") << handMadeJpeg(progressive);
+        QTest::newRow("baseline") << handMadeJpeg(baseline);
+    }
+    void scaledJpegTakesSamplingsLibjpegTurboRefuses()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(TestImages::eighthByLibjpeg(bytes).isNull());
+        const QImage fromDc = JpegDc::decode(bytes);
+        QCOMPARE(fromDc.size(), QSize(200, 150));
+        QCOMPARE(ScaledJpeg::decode(bytes, [](const QSize &) { return QSize(100, 100); }), fromDc);
     }
 };
 
