@@ -20,6 +20,7 @@
 #include "imaging/ScaledJpeg.h"
 #include "imaging/ThumbnailMaker.h"
 #include "platform/FileSync.h"
+#include "platform/WorkerWait.h"
 #include "store/FileKinds.h"
 
 namespace {
@@ -246,7 +247,10 @@ void Batch::startStaging(QThreadPool &pool, MemoryBudget &budget)
 
 void Batch::waitStaged()
 {
-    m_staged.acquire(m_pending);
+    // The copies queue behind whatever else writes to the disk: the
+    // window's events go on meanwhile.
+    const int pending = m_pending;
+    WorkerWait::until([&](int ms) { return m_staged.tryAcquire(pending, ms); });
     m_pending = 0;
 }
 

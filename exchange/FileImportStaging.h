@@ -85,7 +85,8 @@ public:
     // its item's copyError. Each whole read and thumbnail decode first
     // takes its bytes from budget, which must outlive the copies.
     void startStaging(QThreadPool &pool, MemoryBudget &budget);
-    // Returns when every copy started has ended.
+    // Returns when every copy started has ended, the window's events
+    // running meanwhile (WorkerWait::until).
     void waitStaged();
 
 private:

@@ -13,6 +13,7 @@
 #include "exchange/FileImport.h"
 #include "exchange/FileImportStaging.h"
 #include "platform/DataFolder.h"
+#include "platform/WorkerWait.h"
 
 ImportWorkers::ImportWorkers(int threads, qint64 memoryBudget)
     : m_budget(memoryBudget > 0 ? memoryBudget : FileImport::DefaultMemoryBudget)
@@ -31,7 +32,14 @@ ImportWorkers::ImportWorkers(int threads, qint64 memoryBudget)
 ImportWorkers::~ImportWorkers()
 {
     dropAhead();
-    m_pool.waitForDone();
+    // The staging folder goes on a worker: removing its last copies and
+    // its folders waits for the disk like any write.
+    if (m_staging) {
+        m_staging->setAutoRemove(false);
+        m_pool.start([path = m_staging->path()] { QDir(path).removeRecursively(); });
+    }
+    waitForDone();
+    m_staging.reset();
     // The whole-file reads of a few MB each raise glibc's mmap threshold,
     // so later ones come from the heaps of the worker threads, which keep
     // them after they are freed: without this the program would stay
@@ -60,6 +68,11 @@ const QTemporaryDir &ImportWorkers::staging()
     return *m_staging;
 }
 
+void ImportWorkers::waitForDone()
+{
+    WorkerWait::until([&](int ms) { return m_pool.waitForDone(ms); });
+}
+
 int ImportWorkers::reserveStagingNumbers(int count)
 {
     const int first = m_stagingNumbers;
@@ -84,9 +97,18 @@ void ImportWorkers::dropAhead()
 {
     if (m_ahead && m_ahead->batch) {
         m_ahead->batch->waitStaged();
+        // Removed on a worker, as the staging folder is: no later copy
+        // takes their names.
+        QStringList staged;
         for (const FileImportStaging::Item &item : m_ahead->batch->items()) {
             if (!item.staged.isEmpty())
-                QFile::remove(item.staged);
+                staged.append(item.staged);
+        }
+        if (!staged.isEmpty()) {
+            m_pool.start([staged] {
+                for (const QString &path : staged)
+                    QFile::remove(path);
+            });
         }
     }
     m_ahead.reset();

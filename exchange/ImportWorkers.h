@@ -21,7 +21,9 @@ class ImportWorkers
 public:
     // threads 0: one per core; memoryBudget 0: FileImport's default.
     explicit ImportWorkers(int threads = 0, qint64 memoryBudget = 0);
-    // Waits for the work still running and hands the heap it freed back.
+    // Waits for the work still running, removes the staging folder on a
+    // worker, and hands the heap it freed back; the window's events go on
+    // while it waits.
     ~ImportWorkers();
     ImportWorkers(const ImportWorkers &) = delete;
     ImportWorkers &operator=(const ImportWorkers &) = delete;
@@ -29,8 +31,9 @@ public:
     QThreadPool &pool() { return m_pool; }
     MemoryBudget &budget() { return m_budget; }
     int threads() const { return m_pool.maxThreadCount(); }
-    // Returns once every piece of work started has ended.
-    void waitForDone() { m_pool.waitForDone(); }
+    // Returns once every piece of work started has ended, the window's
+    // events running meanwhile (WorkerWait::until).
+    void waitForDone();
 
     // The folder the copies wait in for their rows, in the page store (so
     // that putting one in place is a rename), made on first use and

@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include <sqlite3.h>
 
 #include "platform/PlatformLog.h"
+#include "platform/WorkerWait.h"
 
 namespace {
 
@@ -24,6 +26,23 @@ int g_failCountdown = 0;
 // statement fails with this error, so that nothing of the unit runs on in
 // autocommit mode, one committed row at a time.
 std::optional<AppError> g_abandoned;
+quint64 g_schemaGeneration = 0;
+// Held while a statement runs: the connection is opened without SQLite's
+// own mutex, and a commit may run on a worker thread while the window's
+// events go on (Transaction::Wait::EventsRunning).
+std::mutex g_inUse;
+using InUse = std::lock_guard<std::mutex>;
+
+// Whether sql changes the schema, so that what was read of it is stale.
+bool changesSchema(const QString &sql)
+{
+    const QString start = sql.trimmed().left(6);
+    for (const char *word : {"ALTER", "CREATE", "DROP"}) {
+        if (start.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 void checkFault()
 {
@@ -37,13 +56,19 @@ void checkAbandoned()
         throw *g_abandoned;
 }
 
-// True while SQLite holds a transaction open on the connection.
-bool sqliteInTransaction()
+// The connection's SQLite handle; null when it has none.
+sqlite3 *sqliteHandle()
 {
     const QVariant handle = QSqlDatabase::database(kConnection, false).driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// True while SQLite holds a transaction open on the connection.
+bool sqliteInTransaction()
+{
+    sqlite3 *db = sqliteHandle();
     return db != nullptr && sqlite3_get_autocommit(db) == 0;
 }
 
@@ -91,6 +116,8 @@ QSqlQuery &run(const QString &sql, const QVariantList &binds)
 {
     checkAbandoned();
     checkFault();
+    if (changesSchema(sql))
+        ++g_schemaGeneration;
     QSqlQuery &q = prepared(sql);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
@@ -122,6 +149,7 @@ namespace DbConnection {
 void open(const QString &fileName)
 {
     close();
+    ++g_schemaGeneration;
     std::optional<AppError> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
@@ -163,6 +191,7 @@ void close()
         db.close();
     }
     QSqlDatabase::removeDatabase(kConnection);
+    ++g_schemaGeneration;
     g_transactionDepth = 0;
     g_abandoned.reset();
 }
@@ -189,6 +218,7 @@ QSqlDatabase database()
 
 void execute(const QString &sql, const QVariantList &binds)
 {
+    const InUse inUse(g_inUse);
     QSqlQuery &q = run(sql, binds);
     const QVariant id = q.lastInsertId();
     if (id.isValid())
@@ -198,6 +228,7 @@ void execute(const QString &sql, const QVariantList &binds)
 
 Recordset OpenRecordset(const QString &sql, const QVariantList &binds)
 {
+    const InUse inUse(g_inUse);
     QSqlQuery &q = run(sql, binds);
     Recordset rs(q);
     done(q);
@@ -206,6 +237,7 @@ Recordset OpenRecordset(const QString &sql, const QVariantList &binds)
 
 QVariant queryValue(const QString &sql, const QVariantList &binds)
 {
+    const InUse inUse(g_inUse);
     QSqlQuery &q = run(sql, binds);
     QVariant value = q.next() ? q.value(0) : QVariant();
     done(q);
@@ -215,6 +247,11 @@ QVariant queryValue(const QString &sql, const QVariantList &binds)
 qint64 lastInsertId()
 {
     return g_lastInsertId;
+}
+
+quint64 schemaGeneration()
+{
+    return g_schemaGeneration;
 }
 
 Statement::Statement(const QString &sql)
@@ -234,6 +271,7 @@ Statement::~Statement()
 
 void Statement::run(const QVariantList &binds)
 {
+    const InUse inUse(g_inUse);
     checkAbandoned();
     checkFault();
     for (int i = 0; i < binds.size(); ++i)
@@ -252,6 +290,7 @@ qint64 Statement::lastInsertId() const
 
 Transaction::Transaction() : m_depth(g_transactionDepth)
 {
+    const InUse inUse(g_inUse);
     if (m_depth == 0)
         runDone(QStringLiteral("BEGIN IMMEDIATE"));
     else
@@ -264,6 +303,8 @@ Transaction::~Transaction()
     if (m_done)
         return;
     g_transactionDepth = m_depth;
+    // The schema may have been changed in what is rolled back.
+    ++g_schemaGeneration;
     if (g_abandoned) {
         // SQLite has rolled everything back already; there is no savepoint
         // left to roll back to.
@@ -272,6 +313,7 @@ Transaction::~Transaction()
         return;
     }
     try {
+        const InUse inUse(g_inUse);
         if (m_depth == 0) {
             runDone(QStringLiteral("ROLLBACK"));
         } else {
@@ -283,14 +325,38 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
+void Transaction::commit(Wait wait)
 {
-    if (m_depth == 0)
-        runDone(QStringLiteral("COMMIT"));
-    else
-        runDone(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    if (m_depth == 0 && wait == Wait::EventsRunning && sqliteHandle()) {
+        commitOnWorker();
+    } else {
+        const InUse inUse(g_inUse);
+        if (m_depth == 0)
+            runDone(QStringLiteral("COMMIT"));
+        else
+            runDone(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
     m_done = true;
     g_transactionDepth = m_depth;
+}
+
+void Transaction::commitOnWorker()
+{
+    checkAbandoned();
+    checkFault();
+    // The cached statements are reset after each use: none holds the
+    // transaction open.
+    sqlite3 *db = sqliteHandle();
+    int rc = SQLITE_OK;
+    QString text;
+    WorkerWait::run([&] {
+        const InUse inUse(g_inUse);
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            text = QString::fromUtf8(sqlite3_errmsg(db));
+    });
+    if (rc != SQLITE_OK)
+        throw failed(AppError(rc, text));
 }
 
 void failAfterStatements(int n)

@@ -32,6 +32,11 @@ Recordset OpenRecordset(const QString &sql, const QVariantList &binds = {});
 QVariant queryValue(const QString &sql, const QVariantList &binds = {});
 // The id SQLite gave the last row inserted on this connection.
 qint64 lastInsertId();
+// A number that changes whenever what is known of the schema may have:
+// the connection opened or closed, a statement that changes the schema
+// (ALTER, CREATE, DROP) run, a change or savepoint rolled back. What was
+// read of the schema under one number holds while it stays.
+quint64 schemaGeneration();
 
 // A statement prepared once and run many times (bulk inserts, benchmarks).
 class Statement
@@ -59,9 +64,19 @@ public:
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
-    void commit();
+
+    // How the outermost commit waits for the disk. Here: on the calling
+    // thread. EventsRunning: the COMMIT (SQLite's syncs of its journal, the
+    // database and their folder) runs on a worker thread while the
+    // window's events go on (WorkerWait), as an import's batch does beside
+    // a busy disk. Meanwhile a statement started on the window's thread
+    // waits for the commit to end. A savepoint's commit is always here.
+    enum class Wait { Here, EventsRunning };
+    void commit(Wait wait = Wait::Here);
 
 private:
+    void commitOnWorker();
+
     int m_depth;
     bool m_done = false;
 };

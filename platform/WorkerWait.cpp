@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kTickMs = 20;
+// How long until() waits without running events.
+constexpr int kPollMs = 5;
 
 bool onEventThread()
 {
@@ -61,6 +63,17 @@ void run(const std::function<void()> &work, const std::function<void()> &tick)
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void until(const std::function<bool(int ms)> &ready)
+{
+    if (!onEventThread()) {
+        while (!ready(1000)) {
+        }
+        return;
+    }
+    while (!ready(kPollMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
 }
 
 } // namespace WorkerWait

@@ -14,4 +14,11 @@ namespace WorkerWait {
 // object, or off its thread, it simply waits.
 void run(const std::function<void()> &work, const std::function<void()> &tick = {});
 
+// Returns once ready says so: ready(ms) waits up to ms milliseconds for
+// what the caller waits for (a semaphore, a thread pool) and tells whether
+// it came. On the application's thread the caller's events run between
+// its calls, so the window never waits more than a few milliseconds for
+// them; elsewhere, or without an application object, it simply waits.
+void until(const std::function<bool(int ms)> &ready);
+
 } // namespace WorkerWait

@@ -17,6 +17,7 @@ enum class Fault {
     FileTooBig     // the commit's writes refused (EFBIG); SQLite ends the transaction
 };
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(DbConnection::Transaction::Wait)
 
 namespace {
 
@@ -154,11 +155,18 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("unitGoesOn");
-        QTest::newRow("refused statement: the unit goes on") << Fault::Constraint << 1555 << true;
+        QTest::addColumn<DbConnection::Transaction::Wait>("wait");
+        const auto here = DbConnection::Transaction::Wait::Here;
+        const auto eventsRunning = DbConnection::Transaction::Wait::EventsRunning;
+        QTest::newRow("refused statement: the unit goes on") << Fault::Constraint << 1555 << true << here;
         QTest::newRow("injected failure: the unit goes on")
-            << Fault::Injected << int(ErrorCode::InjectedFailure) << true;
-        QTest::newRow("full database in a savepoint: the unit fails") << Fault::FullDatabase << 13 << false;
-        QTest::newRow("file too big at commit: the unit fails") << Fault::FileTooBig << 778 << false;
+            << Fault::Injected << int(ErrorCode::InjectedFailure) << true << here;
+        QTest::newRow("full database in a savepoint: the unit fails") << Fault::FullDatabase << 13 << false << here;
+        QTest::newRow("file too big at commit: the unit fails") << Fault::FileTooBig << 778 << false << here;
+        QTest::newRow("commit on a worker, events running: the unit goes on")
+            << Fault::Constraint << 1555 << true << eventsRunning;
+        QTest::newRow("file too big at a commit on a worker: the unit fails")
+            << Fault::FileTooBig << 778 << false << eventsRunning;
     }
     // A batch in the form every writer uses: an outer transaction, each item
     // a savepoint, a failing item skipped. When SQLite ends the transaction
@@ -170,6 +178,7 @@ private Q_SLOTS:
         QFETCH(Fault, fault);
         QFETCH(int, code);
         QFETCH(bool, unitGoesOn);
+        QFETCH(DbConnection::Transaction::Wait, wait);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("rollback failed")));
         insert(QStringLiteral("before"));
         QVector<int> codes;
@@ -190,7 +199,7 @@ private Q_SLOTS:
             }
             if (fault == Fault::FileTooBig)
                 limit.emplace(QFileInfo(DbConnection::fileName()).size());
-            batch.commit();
+            batch.commit(wait);
         } catch (const AppError &e) {
             codes.append(e.code);
         }
