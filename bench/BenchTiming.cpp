@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QProcess>
+#include <QThread>
 #include <QtGlobal>
+
+#include "platform/AppError.h"
 
 namespace {
 
@@ -72,6 +77,65 @@ void printLine(const QString &line)
 QString verdict(bool met)
 {
     return met ? QStringLiteral(" ok") : QStringLiteral(" MISSED");
+}
+
+double timeSpread(const QString &program, const QStringList &arguments, const QStringList &files,
+                  const QProcessEnvironment &env)
+{
+    const int processes = qMax(1, QThread::idealThreadCount());
+    std::vector<std::unique_ptr<QProcess>> running;
+    const Stopwatch watch;
+    for (int p = 0; p < processes; ++p) {
+        QStringList share;
+        for (int i = p; i < files.size(); i += processes)
+            share.append(files.at(i));
+        if (share.isEmpty())
+            continue;
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(program, arguments + share);
+        running.push_back(std::move(process));
+    }
+    for (const std::unique_ptr<QProcess> &process : running) {
+        if (!process->waitForFinished(-1) || process->exitStatus() != QProcess::NormalExit
+            || process->exitCode() != 0)
+            throw AppError(-1, QStringLiteral("%1 failed: %2").arg(program, process->errorString()));
+    }
+    return watch.elapsedMs();
+}
+
+QString medianAndSpread(const std::vector<double> &samples)
+{
+    if (samples.empty())
+        return QStringLiteral("none");
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    return QStringLiteral("%1 (%2–%3)").arg(ms(median(samples))).arg(*low, 0, 'f', 0).arg(*high, 0, 'f', 0);
+}
+
+QString ratioRunByRun(const std::vector<double> &ours, const std::vector<double> &anchor, double target)
+{
+    // Beyond this spread of the anchor's runs the disk, not the program,
+    // decides the ratio.
+    constexpr double kBusySpread = 2.0;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < anchor.size(); ++i) {
+        if (anchor[i] > 0)
+            ratios.push_back(ours[i] / anchor[i]);
+    }
+    if (ratios.empty())
+        return QStringLiteral("no ratio: no run was timed");
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    const double ratio = median(ratios);
+    const QString line = QStringLiteral("%1x (%2–%3x), the median of %4 per-run ratios (target <= %5x)")
+                             .arg(ratio, 0, 'f', 2).arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2)
+                             .arg(ratios.size()).arg(target, 0, 'f', 1);
+    const auto [anchorLow, anchorHigh] = std::minmax_element(anchor.begin(), anchor.end());
+    const double anchorSpread = *anchorLow > 0 ? *anchorHigh / *anchorLow : 0;
+    if (*anchorLow <= 0 || anchorSpread > kBusySpread)
+        return line + QStringLiteral(": the disk was too busy for a verdict (the anchor's runs spread %1x)")
+                          .arg(anchorSpread, 0, 'f', 1);
+    return line + verdict(ratio <= target);
 }
 
 Options parseOptions(const QCoreApplication &app, const QString &description, int defaultPages, int defaultRuns,

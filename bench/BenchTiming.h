@@ -3,8 +3,10 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
+class QProcessEnvironment;
 
 // Small helpers the benchmark's figures share: a stopwatch in
 // milliseconds, medians, and the formatting of one result line.
@@ -34,6 +36,22 @@ QString count(double n);
 void printLine(const QString &line);
 // " ok" or " MISSED" for the end of a figure's line.
 QString verdict(bool met);
+
+// "3230 ms (3127–3376)": the median of the samples and their spread.
+QString medianAndSpread(const std::vector<double> &samples);
+
+// A ratio taken run by run, each run's figure over its own anchor's (run
+// beside it, so a slow spell of the disk falls on both): "1.23x (1.10–1.40x),
+// the median of 5 per-run ratios (target <= 1.5x) ok". When the anchor's
+// own runs spread over twice, the disk's mood would decide the verdict:
+// the line then says the disk was too busy for one instead.
+QString ratioRunByRun(const std::vector<double> &ours, const std::vector<double> &anchor, double target);
+
+// Runs one process per core at once, each as program with its arguments
+// followed by an equal share of the files; milliseconds until the last
+// ends. Throws AppError when one fails.
+double timeSpread(const QString &program, const QStringList &arguments, const QStringList &files,
+                  const QProcessEnvironment &env);
 
 // The options the image benchmarks share: --pages (when defaultPages is
 // above 0), --runs, and --folder, a folder for the files they write

@@ -1,10 +1,14 @@
 // vlm_bench_export: the cabinet export and the cabinet tree import against
-// `cp -r` of the same page files followed by a sync of the copies. It makes
-// its own data folder in a scratch folder: one cabinet of 10 drawers, 100
-// folders, 1,000 documents and 10,000 pages with small stand-in page files
-// (and thumbnails), then times, run after run, the copy and its sync, the
-// export of the cabinet and the import of the exported tree into a new
-// cabinet. Not a test: timings belong on a developer's machine.
+// what the same work costs with the system's tools. It makes its own data
+// folder in a scratch folder: one cabinet of 10 drawers, 100 folders, 1,000
+// documents and 10,000 pages with small stand-in page files (and
+// thumbnails), then times, run after run, `cp -r` of the page files
+// followed by a sync of every file and folder of the copy, `vipsthumbnail
+// -s 100` over the copied page images (one process per core), the export of
+// the cabinet and the import of the exported tree into a new cabinet. The
+// export is set against the copy and its sync, the import against those
+// and the thumbnails, each ratio taken run by run. Not a test: timings
+// belong on a developer's machine.
 //   vlm_bench_export [scratch-folder] [--runs N]
 
 #include <algorithm>
@@ -17,6 +21,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "bench/ArchiveGenerator.h"
@@ -100,23 +106,33 @@ int fail(const QString &message)
     return 1;
 }
 
-// "3230 ms (3127–3376)": the median and the spread of the runs.
-QString medianAndSpread(const std::vector<double> &samples)
+// The thumbnail maker's share of the anchor: vipsthumbnail -s 100 over
+// the page images of the copy (not its thumbnails), one process per core.
+double timeThumbnails(const QString &vips, const QString &copy, const QString &out)
 {
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    return QStringLiteral("%1 (%2–%3)").arg(ms(median(samples))).arg(*low, 0, 'f', 0).arg(*high, 0, 'f', 0);
+    QStringList images;
+    for (QDirIterator it(copy, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1Char('/') + DataFolder::ThumbsFolderName + QLatin1Char('/')))
+            images.append(path);
+    }
+    QDir().mkpath(out);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // One thread per process: the processes already fill every core.
+    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    const double elapsed = timeSpread(
+        vips, {QStringLiteral("-s"), QStringLiteral("100"), QStringLiteral("-o"), out + QStringLiteral("/%s.jpg")},
+        images, env);
+    QDir(out).removeRecursively();
+    return elapsed;
 }
 
-void report(const QString &what, const std::vector<double> &ours, const std::vector<double> &anchor, double target)
+void report(const QString &what, const QString &anchorName, const std::vector<double> &ours,
+            const std::vector<double> &anchor, double target)
 {
-    const double ratio = median(ours) / median(anchor);
-    printLine(QStringLiteral("%1 10,000 pages: %2 vs cp -r and sync %3 = %4x, medians (min–max) of %5 alternating"
-                             " runs (target <= %6x)%7")
-                  .arg(what, medianAndSpread(ours), medianAndSpread(anchor))
-                  .arg(ratio, 0, 'f', 2)
-                  .arg(ours.size())
-                  .arg(target, 0, 'f', 1)
-                  .arg(verdict(ratio <= target)));
+    printLine(QStringLiteral("%1 10,000 pages: %2 vs %3 %4: %5")
+                  .arg(what, medianAndSpread(ours), anchorName, medianAndSpread(anchor),
+                       ratioRunByRun(ours, anchor, target)));
 }
 
 } // namespace
@@ -132,6 +148,9 @@ int main(int argc, char **argv)
     parser.process(app);
     const QString base = parser.positionalArguments().value(0, QStringLiteral("/tmp"));
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt());
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
+    if (vips.isEmpty())
+        return fail(QStringLiteral("vipsthumbnail is not installed (libvips-tools, see scripts/deps)."));
     QTemporaryDir scratch(base + QStringLiteral("/vellumark-export-XXXXXX"));
     if (!scratch.isValid())
         return fail(QStringLiteral("Cannot make a scratch folder in %1: %2").arg(base, scratch.errorString()));
@@ -146,11 +165,14 @@ int main(int argc, char **argv)
         Database::OpenDatabase();
         Database::UpdateDatabase();
         const RecordId cabinet = buildCabinet();
-        std::vector<double> anchor, exported, imported;
-        // The three alternate, so a slow spell of the disk falls on all of them.
+        std::vector<double> anchor, importAnchor, exported, imported;
+        // The four alternate, so a slow spell of the disk falls on all of
+        // them, and each run's figures are set against its own anchor.
         for (int run = 1; run <= runs; ++run) {
-            anchor.push_back(timeCopyAndSync(DataFolder::pagesFolder(),
-                                             scratch.filePath(QStringLiteral("cp%1").arg(run))));
+            const QString copy = scratch.filePath(QStringLiteral("cp%1").arg(run));
+            anchor.push_back(timeCopyAndSync(DataFolder::pagesFolder(), copy));
+            importAnchor.push_back(anchor.back()
+                                   + timeThumbnails(vips, copy, scratch.filePath(QStringLiteral("vips"))));
             const QString dest = scratch.filePath(QStringLiteral("export%1").arg(run));
             settle();
             Stopwatch exportWatch;
@@ -171,8 +193,9 @@ int main(int argc, char **argv)
             // minutes, so deleting its 20,000 files here made the next
             // run's cp -r slower by up to half.
         }
-        report(QStringLiteral("export"), exported, anchor, 1.2);
-        report(QStringLiteral("import"), imported, anchor, 1.5);
+        report(QStringLiteral("export"), QStringLiteral("cp -r and sync"), exported, anchor, 1.2);
+        report(QStringLiteral("import"), QStringLiteral("cp -r, sync and vipsthumbnail -s 100"), imported,
+               importAnchor, 1.5);
         printLine(QStringLiteral("(the export includes its final sync of what it wrote; the import syncs every page file, makes"
                                  " every page's thumbnail and commits its rows)"));
     } catch (const AppError &e) {

@@ -7,10 +7,13 @@
 // offscreen; the runs alternate with the reference so that a change in the
 // machine's load falls on both.
 //
-// A second figure imports a few of the scans while a `dd` writes 2 GB to
-// the same file system, against the same import on a quiet disk: the
-// import waits only for its own files to reach the disk, so another
-// program's writes should barely slow it.
+// A second figure imports 16 of the scans while a `dd` writes 2 GB to the
+// same file system: the longest the window's thread goes without running
+// its events (the longest gap between the ticks of a 10 ms timer on it),
+// and the import's time against `cp` of the same files followed by an
+// fsync of each, beside the same kind of writer. The import waits only for
+// its own files to reach the disk, as cp and fsync do, and never with its
+// window's events stopped.
 //
 // A third figure imports 16 progressive 600-dpi A4 scans (about 6 MB each,
 // whose general decoder keeps the whole page's coefficients even for a
@@ -22,14 +25,18 @@
 //
 //   QT_QPA_PLATFORM=offscreen vlm_bench_import [--pages N] [--runs N] [--folder F]
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -38,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "bench/BenchTiming.h"
 #include "bench/ScannedPage.h"
@@ -53,34 +61,6 @@
 using namespace BenchTiming;
 
 namespace {
-
-// Runs one process per share of the files at once, each as program with
-// its arguments followed by its files; milliseconds until the last ends.
-double timeSpread(const QString &program, const QStringList &arguments, const QStringList &files,
-                  const QProcessEnvironment &env)
-{
-    const int processes = qMax(1, QThread::idealThreadCount());
-    std::vector<std::unique_ptr<QProcess>> running;
-    const Stopwatch watch;
-    for (int p = 0; p < processes; ++p) {
-        QStringList share;
-        for (int i = p; i < files.size(); i += processes)
-            share.append(files.at(i));
-        if (share.isEmpty())
-            continue;
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(program, arguments + share);
-        running.push_back(std::move(process));
-    }
-    for (const std::unique_ptr<QProcess> &process : running) {
-        if (!process->waitForFinished(-1) || process->exitStatus() != QProcess::NormalExit
-            || process->exitCode() != 0)
-            throw AppError(-1, QStringLiteral("%1 failed: %2").arg(program, process->errorString()));
-    }
-    return watch.elapsedMs();
-}
 
 struct Reference
 {
@@ -141,8 +121,39 @@ void resetPeak()
 // Imports the directory into a folder of a new data folder and checks
 // that every file arrived with its thumbnail. memory (when given) gets the
 // resident memory before, the peak during and what is left right after.
+// The longest gap between the ticks of a 10 ms timer on the window's
+// thread while it lives: how long the window went without running its
+// events.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_since.start();
+        m_timer.start(10);
+    }
+    double longestMs()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, double(m_since.nsecsElapsed()) / 1e6);
+        m_since.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
 double timeImport(const QString &directory, int files, const QString &dataFolder,
-                  const FileImport::ImportOptions &options = {}, Memory *memory = nullptr)
+                  const FileImport::ImportOptions &options = {}, Memory *memory = nullptr,
+                  double *longestStall = nullptr)
 {
     DbConnection::close();
     QDir(dataFolder).removeRecursively();
@@ -158,10 +169,15 @@ double timeImport(const QString &directory, int files, const QString &dataFolder
         resetPeak();
         memory->before = statusMb("VmRSS");
     }
+    std::optional<StallWatch> stalls;
+    if (longestStall)
+        stalls.emplace();
     const Stopwatch watch;
     const FileImport::ImportResult result =
         FileImport::ImportFiles(folderId, directory, FileImport::TargetKind::Folder, QString(), options);
     const double elapsed = watch.elapsedMs();
+    if (longestStall)
+        *longestStall = stalls->longestMs();
     if (memory) {
         memory->peak = statusMb("VmHWM");
         memory->after = statusMb("VmRSS");
@@ -209,29 +225,66 @@ private:
     QProcess m_dd;
 };
 
-// The same import of a few scans on a quiet disk and beside a 2 GB dd,
-// alternating; prints the medians and their ratio.
+// cp of the files into a new folder, then an fsync of each copy and of
+// the folder (coreutils' sync with names): what the import's copies cost
+// the disk. Milliseconds.
+double timeCopyAndFsync(const QStringList &files, const QString &target)
+{
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    QStringList copies;
+    for (const QString &file : files)
+        copies.append(target + QLatin1Char('/') + QFileInfo(file).fileName());
+    const Stopwatch watch;
+    for (const auto &[program, arguments] :
+         {std::pair{QStringLiteral("cp"), QStringList{QStringLiteral("-t"), target} + files},
+          std::pair{QStringLiteral("sync"), copies + QStringList{target}}}) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            throw AppError(-1, QStringLiteral("%1 failed: %2").arg(program, process.errorString()));
+    }
+    const double elapsed = watch.elapsedMs();
+    QDir(target).removeRecursively();
+    return elapsed;
+}
+
+// Import Files of a few scans beside a 2 GB dd, with the window's longest
+// stall, alternating with cp and fsync of the same files beside another
+// such dd; prints the stalls and the ratio run by run.
 void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
 {
     const int count = int(qMin<qsizetype>(16, files.size()));
     const QString source = scratch + QStringLiteral("/busy-source");
     QDir().mkpath(source);
-    for (int i = 0; i < count; ++i)
-        QFile::copy(files.at(i), source + QLatin1Char('/') + QFileInfo(files.at(i)).fileName());
+    QStringList sources;
+    for (int i = 0; i < count; ++i) {
+        sources.append(source + QLatin1Char('/') + QFileInfo(files.at(i)).fileName());
+        QFile::copy(files.at(i), sources.constLast());
+    }
     const QString data = scratch + QStringLiteral("/busy-data");
-    std::vector<double> quiet, busy;
+    std::vector<double> imports, anchors, stalls;
     for (int i = 0; i < runs; ++i) {
         ::sync();  // the writes of the run before are not this run's
-        quiet.push_back(timeImport(source, count, data));
-        BusyDisk writer(scratch);
-        busy.push_back(timeImport(source, count, data));
+        {
+            const BusyDisk writer(scratch);
+            double stall = 0;
+            imports.push_back(timeImport(source, count, data, {}, nullptr, &stall));
+            stalls.push_back(stall);
+        }
+        ::sync();
+        const BusyDisk writer(scratch);
+        anchors.push_back(timeCopyAndFsync(sources, scratch + QStringLiteral("/busy-cp")));
     }
     ::sync();
-    const double ratio = median(busy) / median(quiet);
-    printLine(QStringLiteral("Import Files of %1 scans beside a 2 GB dd on the same disk: %2, quiet disk: %3")
-                  .arg(count).arg(ms(median(busy)), ms(median(quiet))));
-    printLine(QStringLiteral("ratio: beside dd / quiet = %1x, medians of %2 alternating runs (target <= 1.5x)%3")
-                  .arg(QString::number(ratio, 'f', 2)).arg(runs).arg(verdict(ratio <= 1.5)));
+    constexpr double kStallTarget = 100;
+    printLine(QStringLiteral("Import Files of %1 scans beside a 2 GB dd on the same disk: the window's longest stall "
+                             "%2, medians (min–max) of %3 runs (target < %4 ms)%5")
+                  .arg(count).arg(medianAndSpread(stalls)).arg(runs).arg(kStallTarget)
+                  .arg(verdict(median(stalls) < kStallTarget)));
+    printLine(QStringLiteral("Import Files beside dd: %1 vs cp and fsync of the same files beside dd %2: %3")
+                  .arg(medianAndSpread(imports), medianAndSpread(anchors), ratioRunByRun(imports, anchors, 1.5)));
 }
 
 // 600-dpi A4 colour scans written as progressive JPEGs (the 300-dpi page
