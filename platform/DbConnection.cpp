@@ -257,6 +257,7 @@ quint64 schemaGeneration()
 Statement::Statement(const QString &sql)
     : m_query(new QSqlQuery(database())), m_sql(sql)
 {
+    const InUse inUse(g_inUse);
     if (!m_query->prepare(sql)) {
         const AppError err = sqlError(m_query->lastError(), sql);
         delete m_query;
@@ -266,6 +267,7 @@ Statement::Statement(const QString &sql)
 
 Statement::~Statement()
 {
+    const InUse inUse(g_inUse);
     delete m_query;
 }
 
