@@ -252,7 +252,7 @@ struct BatchFiler
             announce(*item, &handed, &pictures);
         if (options.thumbnails && !handed.isEmpty())
             options.thumbnails(handed);
-        writePictures(std::move(pictures));
+        writePictures(pictures);
     }
 
     // A thumbnail picture made while copying, and the thumbnail file it
@@ -263,21 +263,23 @@ struct BatchFiler
         QString path;
     };
 
-    // The pictures of a batch are written by one piece of work: each takes
-    // well under a millisecond, less than handing it to a thread. A
-    // thumbnail that cannot be written leaves the page without one; the
-    // page pane makes it when it shows the page.
-    void writePictures(QVector<Picture> pictures)
+    // The pictures of a batch are written a few to a piece of work: each
+    // takes about a millisecond, less than handing it to a thread, but a
+    // batch's worth written one after another would be the last thing the
+    // import waits for. A thumbnail that cannot be written leaves the page
+    // without one; the page pane makes it when it shows the page.
+    void writePictures(const QVector<Picture> &pictures)
     {
-        if (pictures.isEmpty())
-            return;
-        pool.start([pictures = std::move(pictures)] {
-            for (const Picture &picture : pictures) {
-                (void)FileImportStaging::onWorker(picture.path, [&] {
-                    return ThumbnailMaker::writeThumbnail(picture.thumbnail, picture.path);
-                });
-            }
-        });
+        constexpr qsizetype kPerPiece = 4;
+        for (qsizetype from = 0; from < pictures.size(); from += kPerPiece) {
+            pool.start([piece = pictures.mid(from, kPerPiece)] {
+                for (const Picture &picture : piece) {
+                    (void)FileImportStaging::onWorker(picture.path, [&] {
+                        return ThumbnailMaker::writeThumbnail(picture.thumbnail, picture.path);
+                    });
+                }
+            });
+        }
     }
 
     void fileOne(Item &item, std::vector<Item *> *filed)
