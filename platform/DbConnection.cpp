@@ -36,7 +36,7 @@ using InUse = std::lock_guard<std::mutex>;
 // Whether sql changes the schema, so that what was read of it is stale.
 bool changesSchema(const QString &sql)
 {
-    const QString start = sql.trimmed().left(6);
+    const QStringView start = QStringView(sql).trimmed();
     for (const char *word : {"ALTER", "CREATE", "DROP"}) {
         if (start.startsWith(QLatin1String(word), Qt::CaseInsensitive))
             return true;
