@@ -190,7 +190,7 @@ void TreeImporter::commit()
     if (m_batch) {
         QElapsedTimer took;
         took.start();
-        m_batch->commit();
+        m_batch->commit(PageBirth::Wait::EventsRunning);
         m_lastCommitMs = took.elapsed();
     }
     m_batch.reset();

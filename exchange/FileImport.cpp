@@ -228,7 +228,8 @@ struct BatchFiler
                 advance(options.progress, QStringLiteral("Import ") + item.name);
                 fileOne(item, &filed);
             }
-            birth->commit();
+            // However few its files, the disk may keep it waiting.
+            birth->commit(PageBirth::Wait::EventsRunning);
         } catch (const AppError &e) {
             const bool began = birth.has_value();
             birth.reset();

@@ -522,7 +522,7 @@ void PageBirth::removePlaced()
     m_born.clear();
 }
 
-void PageBirth::commit()
+void PageBirth::commit(Wait wait)
 {
     if (m_done)
         return;
@@ -558,9 +558,8 @@ void PageBirth::commit()
                                   [](const QString &path) { trace(QStringLiteral("sync ") + path); });
     };
     // A batch of an import waits off the window's thread, its syncs and
-    // then its commit's, so the progress window repaints; a page or two is
-    // quicker synced right here.
-    const bool offThread = files.size() > 4;
+    // then its commit's, so the progress window repaints.
+    const bool offThread = wait == Wait::EventsRunning || files.size() > 4;
     if (offThread)
         WorkerWait::run(syncEverything);
     else

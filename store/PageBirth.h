@@ -177,12 +177,17 @@ public:
     // AppError.
     QString restoreImage(RecordId pageId, const QString &staged);
 
-    // Syncs the placed files and their folders (on worker threads, the
-    // caller's events going on), commits, and then announces the notices;
-    // nested, hands all of it to the enclosing PageBirth instead. On
-    // failure nothing of it stays (rows rolled back, files removed) and
-    // AppError says why.
-    void commit();
+    // Syncs the placed files and their folders (on worker threads), commits,
+    // and then announces the notices; nested, hands all of it to the
+    // enclosing PageBirth instead. On failure nothing of it stays (rows
+    // rolled back, files removed) and AppError says why. How the window's
+    // thread waits for the syncs and the commit: BySize, with its events
+    // going on for a change of more than a few files, else right here (a
+    // page or two is quicker synced than a thread is started);
+    // EventsRunning, with its events going on whatever the size (Import
+    // Files, whose progress window is up, beside a disk that may be busy).
+    enum class Wait { BySize, EventsRunning };
+    void commit(Wait wait = Wait::BySize);
 
     // The pages added so far (those of nested PageBirths once they
     // committed), in order.
