@@ -4,6 +4,8 @@
 #include "core/RecordId.h"
 #include "exchange/ExchangeState.h"
 #include "exchange/ImportNames.h"
+#include "exchange/ImportWorkers.h"
+#include "exchange/MemoryBudget.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "store/PagePaths.h"
@@ -23,7 +25,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QTimer>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include <climits>
 #include <sys/stat.h>
@@ -482,6 +489,49 @@ private Q_SLOTS:
         QCOMPARE(bar.stops, 0);
         QCOMPARE(window.events, QStringList());
         Progress::setProgressCancelled(false);
+    }
+
+    // The copies may queue behind a busy disk: the window's events go on
+    // while the import waits for them. Here they wait for memory that a
+    // timer on the window's thread gives back after ten ticks, which only a
+    // wait running events lets it count; else a watchdog gives it back.
+    void copiesWaitWithEventsRunning()
+    {
+        const RecordId folderId = newFolder();
+        const QString dir = newSourceDir();
+        jpeg(dir + "1.jpg");
+        FakePrompt prompt;
+        RecordingProgressView window;
+        ImportWorkers workers(2, 1024 * 1024);
+        MemoryBudget &budget = workers.budget();
+        budget.acquire(budget.total());
+        std::atomic<bool> released{false};
+        const auto release = [&] {
+            if (!released.exchange(true))
+                budget.release(budget.total());
+        };
+        int ticks = 0;
+        bool byTimer = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++ticks == 10) {
+                byTimer = !released;
+                release();
+            }
+        });
+        timer.start(5);
+        QSemaphore finished;
+        std::thread watchdog([&] {
+            if (!finished.tryAcquire(1, 5000))
+                release();
+        });
+        ImportOptions options;
+        options.workers = &workers;
+        const ImportResult result = ImportFiles(folderId, dir, TargetKind::Folder, "", options);
+        finished.release();
+        watchdog.join();
+        QVERIFY(byTimer);
+        QCOMPARE(result.imported, 1);
     }
 
     // A statement that fails while a file's rows are written leaves neither
