@@ -2,6 +2,7 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QByteArray hashOf(const QString &path)
 {
     return QCryptographicHash::hash(read(path), QCryptographicHash::Sha256);
+}
+
+QString helperProgram(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
 }
 
 } // namespace TestFiles
