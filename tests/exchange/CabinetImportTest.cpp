@@ -669,7 +669,7 @@ private Q_SLOTS:
         const qint64 limit = QFileInfo(DbConnection::fileName()).size() + headroom;
         const RecordId target = RecordFixture::cabinet("Target");
         QProcess child;
-        child.start(QStringLiteral(VLM_INTERRUPTED_TREE_IMPORT),
+        child.start(TestFiles::helperProgram(QStringLiteral("InterruptedTreeImport")),
                     {DataFolder::path(), QString::number(target), root, QString::number(limit)});
         QVERIFY(child.waitForFinished(120000));
         QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());

@@ -65,7 +65,7 @@ void interruptCommit(const QString &change)
     DbConnection::close();
     const QString file = Database::databaseFile();
     QProcess child;
-    child.start(QStringLiteral(VLM_INTERRUPTED_COMMIT),
+    child.start(TestFiles::helperProgram(QStringLiteral("InterruptedCommit")),
                 {file, QString::number(QFileInfo(file).size() + kHeadroom), commitOf(change)});
     QVERIFY(child.waitForFinished(120000));
     QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());

@@ -33,8 +33,15 @@ QString modeOf(SmtpSink::Behaviour behaviour)
 SmtpSink::SmtpSink(Behaviour behaviour)
 {
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    // The script is built into the test as a resource and handed to Python
+    // whole, so that no checkout's path is compiled into the tests.
+    QFile script(QStringLiteral(":/tests/smtp_sink.py"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("the SMTP server's script is not built in: ") + script.errorString();
+        return;
+    }
     m_server.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(VLM_SMTP_SINK_SCRIPT), m_folder.path(), modeOf(behaviour)});
+                   {QStringLiteral("-c"), QString::fromUtf8(script.readAll()), m_folder.path(), modeOf(behaviour)});
     if (!m_server.waitForStarted(kStartMs)) {
         m_error = QStringLiteral("/usr/bin/python3: ") + m_server.errorString();
         return;

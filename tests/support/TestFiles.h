@@ -48,4 +48,9 @@ QStringList listing(const QString &root);
 // The SHA-256 of the file at path (of nothing when it cannot be read).
 QByteArray hashOf(const QString &path);
 
+// The path of the helper program `name` that the build puts beside the
+// running test's own program. Found at run time, so that no absolute path
+// of one checkout is compiled into a test.
+QString helperProgram(const QString &name);
+
 } // namespace TestFiles
