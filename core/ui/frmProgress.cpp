@@ -151,8 +151,21 @@ void frmProgress::StopProgress()
 {
     m_stopped = true;
     showValue(m_rangeMax);
+    if (isVisible())
+        dropHeldInput();
     hide();
     returnActivation();
+}
+
+void frmProgress::dropHeldInput()
+{
+    // The steps let events through only now and then: a key or click that
+    // came in after the last pass (during the last file) still waits in
+    // the queue. Read here, while the hold is up, it is dropped; read after
+    // the window hides, it would start its command once the operation is
+    // over (Esc asking to exit, Delete deleting the tree's node). An Esc
+    // now no longer cancels: the operation is stopped.
+    QCoreApplication::processEvents();
 }
 
 void frmProgress::returnActivation()

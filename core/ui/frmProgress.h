@@ -18,8 +18,11 @@ class frmProgress;
 // run and hides between operations. While any progress window is shown the
 // other windows take no input (an InputHold), so no other command can start
 // in the middle of an operation, yet the window never takes the activation
-// or the keyboard from the window the user works in. It refuses to be
-// closed by its frame until Cancel is clicked or the operation ends.
+// or the keyboard from the window the user works in. Input sent to those
+// windows meanwhile is dropped, never delivered late: what is still queued
+// when the operation ends is read, and dropped, before the hold ends. It
+// refuses to be closed by its frame until Cancel is clicked or the
+// operation ends.
 class frmProgress : public QWidget, public ProgressView
 {
     Q_OBJECT
@@ -74,6 +77,9 @@ private:
     // Gives the activation back to the window that had it before the
     // window showed, when the window system handed it to this one anyway.
     void returnActivation();
+    // Reads the input still queued for the held windows, which the hold
+    // drops, before the hold ends.
+    void dropHeldInput();
 
     std::unique_ptr<Ui::frmProgress> m_ui;
     int m_rangeMin = 0;

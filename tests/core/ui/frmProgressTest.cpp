@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -303,6 +304,26 @@ private Q_SLOTS:
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(edit->text(), QStringLiteral("a"));
         QCOMPARE(shortcuts.count(), 1);
+    }
+
+    // A key that reaches a held window after the last step, when no event
+    // pass follows, is dropped as the end of the operation reads it: it is
+    // not typed once the window has closed, whichever operation it was.
+    void keyAfterLastStepDropped()
+    {
+        QWidget other;
+        auto *edit = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        m_window->setEventInterval(std::chrono::hours(1));
+        Progress::StartProgressPositioned(QStringLiteral("Paste"), 1, 2);
+        Progress::AdvanceProgress(QStringLiteral("Paste"));
+        Progress::AdvanceProgress(QStringLiteral("Paste"));
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        Progress::StopProgress();
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->text(), QString());
+        QVERIFY(!Progress::ProgressCancelled());
     }
 
     // Over a modal dialog, one over another too, Cancel still takes a

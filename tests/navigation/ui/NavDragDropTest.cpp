@@ -1,5 +1,7 @@
 #include "navigation/NavDrop.h"
+#include "core/Progress.h"
 #include "core/RecordId.h"
+#include "core/ui/frmProgress.h"
 #include "store/NodeKeys.h"
 #include "navigation/ui/LevelList.h"
 #include "navigation/ui/NavDragController.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -40,6 +43,41 @@ QStringList pageOrder(RecordId documentId)
         out << QStringLiteral("%1:%2").arg(rs.value(r, 0).toInt()).arg(rs.value(r, 1).toString());
     return out;
 }
+
+// The program's progress window, through which a key reaches the widget
+// just after the given step has begun, as a key pressed while the file of
+// that step is filed.
+class KeyAtStepProgress : public ProgressView
+{
+public:
+    KeyAtStepProgress(QWidget *receiver, Qt::Key key, int step)
+        : m_before(Progress::view()), m_window(frmProgress::install()), m_receiver(receiver), m_key(key),
+          m_step(step)
+    {
+        Progress::setView(this);
+    }
+    ~KeyAtStepProgress() override { Progress::setView(m_before); }
+
+    void start(const QString &text, int rangeMin, int rangeMax, bool withCancel) override
+    {
+        m_window->start(text, rangeMin, rangeMax, withCancel);
+    }
+    void IncrementProgress(const QString &text) override
+    {
+        m_window->IncrementProgress(text);
+        if (++m_steps == m_step)
+            QCoreApplication::postEvent(m_receiver, new QKeyEvent(QEvent::KeyPress, m_key, Qt::NoModifier));
+    }
+    void StopProgress() override { m_window->StopProgress(); }
+
+private:
+    ProgressView *m_before;
+    frmProgress *m_window;
+    QWidget *m_receiver;
+    Qt::Key m_key;
+    int m_step;
+    int m_steps = 0;
+};
 
 } // namespace
 
@@ -400,6 +438,23 @@ private Q_SLOTS:
         QCOMPARE(rowCount("Page"), 2);
         QTEST(rowCount("Document") - 1, "newDocuments");
         QCOMPARE(m_prompt->messages, QStringList{"Stopped by user: 2 of 4 files were added as pages."});
+    }
+
+    // A key pressed while the last file is filed is dropped with the rest
+    // of the input the progress window holds, not carried out once the
+    // window has closed (Delete asking to delete the tree's node).
+    void keyDuringLastFileDropped()
+    {
+        layOut();
+        show(key("DRW", m_bills));
+        QVERIFY(activate());
+        tree()->setFocus();
+        std::unique_ptr<QMimeData> data(files({"a.jpg", "b.jpg", "c.jpg"}));
+        KeyAtStepProgress progress(tree(), Qt::Key_Delete, 3);
+        QVERIFY(drop(list()->viewport(), atItem(key("FLD", m_power)), data.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(rowCount("Page"), 3);
+        QCOMPARE(m_prompt->questions, QStringList());
     }
 };
 
