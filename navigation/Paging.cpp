@@ -74,19 +74,29 @@ int Paging::currentScreen() const
     return m_count == 0 ? 0 : (m_start - 1) / m_displayCount + 1;
 }
 
+namespace {
+
+// "1 image", "20 images".
+QString images(int count)
+{
+    return count == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(count);
+}
+
+} // namespace
+
 QString Paging::statusText() const
 {
     if (m_count == 0)
-        return QStringLiteral("Showing %1 images (no images found)").arg(m_displayCount);
-    return QStringLiteral(" Showing %1 images (page %2 of %3)")
-        .arg(m_displayCount).arg(currentScreen()).arg(screenCount());
+        return QStringLiteral("Showing %1 (no images found)").arg(images(m_displayCount));
+    return QStringLiteral(" Showing %1 (page %2 of %3)")
+        .arg(images(m_displayCount)).arg(currentScreen()).arg(screenCount());
 }
 
 QString Paging::allPagesStatusText() const
 {
     if (m_count == 0)
         return statusText();
-    return QStringLiteral(" Showing %1 images (page 1 of 1)").arg(m_count);
+    return QStringLiteral(" Showing %1 (page 1 of 1)").arg(images(m_count));
 }
 
 void Paging::saveDisplayCount() const

@@ -54,7 +54,8 @@ public:
     int screenCount() const;
     int currentScreen() const;
     // "Showing 20 images (no images found)" without pages, else
-    // " Showing 20 images (page 2 of 3)", the leading blank included.
+    // " Showing 20 images (page 2 of 3)", the leading blank included;
+    // "1 image" for one.
     QString statusText() const;
     // The same for a view that lists every page at once (the list view):
     // every page counted, on its one screen.

@@ -43,7 +43,9 @@ private Q_SLOTS:
         QTest::newRow("first from the last") << 45 << 20 << "lf" << 1 << 20 << of(1, 3) << false << true;
         QTest::newRow("last, under a screen") << 5 << 20 << "l" << 1 << 5 << of(1, 1) << false << false;
         QTest::newRow("one per screen, last") << 3 << 1 << "l" << 3 << 3
-                                              << " Showing 1 images (page 3 of 3)" << true << false;
+                                              << " Showing 1 image (page 3 of 3)" << true << false;
+        QTest::newRow("one per screen, no pages") << 0 << 1 << "" << 1 << 0 << "Showing 1 image (no images found)"
+                                                  << false << false;
     }
     void screens()
     {
@@ -66,8 +68,9 @@ private Q_SLOTS:
         QTEST(paging.statusText(), "status");
         // The list view has every page on its one screen, wherever the
         // paging stands.
-        QCOMPARE(paging.allPagesStatusText(),
-                 count ? QStringLiteral(" Showing %1 images (page 1 of 1)").arg(count) : paging.statusText());
+        const QString listed = count == 1 ? QStringLiteral(" Showing 1 image (page 1 of 1)")
+                                          : QStringLiteral(" Showing %1 images (page 1 of 1)").arg(count);
+        QCOMPARE(paging.allPagesStatusText(), count ? listed : paging.statusText());
         QTEST(paging.canFirst() && paging.canPrevious(), "canBack");
         QTEST(paging.canNext() && paging.canLast(), "canOn");
     }
