@@ -66,6 +66,11 @@ void StopProgress()
         state().view->StopProgress();
 }
 
+QString stoppedText(int added, int offered)
+{
+    return QStringLiteral("Stopped by user: %1 of %2 files were added as pages.").arg(added).arg(offered);
+}
+
 void setView(ProgressView *view)
 {
     state().view = view;

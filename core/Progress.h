@@ -45,6 +45,10 @@ void EndProgress();
 // Closes the window; ProgressCancelled keeps its value.
 void StopProgress();
 
+// What a run of files that Cancel ended tells (a paste, a drop, an
+// import): how many of the files offered were added as pages before it.
+QString stoppedText(int added, int offered);
+
 // The view that shows progress; nullptr for none. Not owned.
 void setView(ProgressView *view);
 ProgressView *view();

@@ -125,8 +125,10 @@ void importItem(RecordId targetId, FileImport::TargetKind kind, Item &item, cons
     }
     item.placedPath.clear();
     item.placed = false;
+    item.existed = false;
     if (const RecordId existing = Pages::findPageByName(documentId, item.name)) {
         item.pageId = existing;
+        item.existed = true;
         if (item.image && !item.staged.isEmpty())
             item.placedPath = birth.restoreImage(existing, item.staged);
         else if (!item.staged.isEmpty())
@@ -315,6 +317,8 @@ struct BatchFiler
     void announce(const Item &item, QVector<ThumbnailMaker::Job> *handed, QVector<Picture> *pictures)
     {
         ++result.imported;
+        if (item.existed)
+            ++result.alreadyThere;
         if (!item.note.isEmpty())
             result.notes.append({item.name, item.note});
         if (item.placed)
@@ -386,6 +390,30 @@ QString failureMessage(const QVector<ImportFailure> &failures, const QVector<Imp
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString endMessage(const ImportResult &result)
+{
+    const int added = result.imported - result.alreadyThere;
+    const QString there = result.alreadyThere == 1
+                              ? QStringLiteral("1 file was already there")
+                              : QStringLiteral("%1 files were already there").arg(result.alreadyThere);
+    QString headline;
+    if (result.cancelled)
+        headline = Progress::stoppedText(added, result.offered);
+    if (result.cancelled && result.alreadyThere > 0)
+        headline += QLatin1Char(' ') + there + QLatin1Char('.');
+    else if (result.alreadyThere > 0)
+        headline = (added == 1 ? QStringLiteral("1 file was imported")
+                               : QStringLiteral("%1 files were imported").arg(added))
+                   + QStringLiteral("; ") + there + QLatin1Char('.');
+    QStringList parts;
+    if (!headline.isEmpty())
+        parts.append(headline);
+    const QString failures = failureMessage(result.failures, result.notes);
+    if (!failures.isEmpty())
+        parts.append(failures);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind kind, const QString &extensionList,
                          const ImportOptions &options)
 {
@@ -412,6 +440,7 @@ ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind
             ahead = options.workers->takeAhead(dir, extensionList);
         const QStringList names = ahead ? ahead->names : ImportNames::filesToImport(dir, extensionList);
         shown.reset();
+        result.offered = int(names.size());
         if (names.isEmpty())
             return;
         if (window)

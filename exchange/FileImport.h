@@ -44,7 +44,9 @@ struct ImportFailure
 
 struct ImportResult
 {
+    int offered = 0;                // files of the directory that passed the filter
     int imported = 0;               // files that got their page (or had it already)
+    int alreadyThere = 0;           // of those, files whose page was there before
     QVector<ImportFailure> failures; // files left out, with the reason
     QVector<ImportFailure> notes;    // files filed with a warning
     bool cancelled = false;         // stopped by Cancel before the last file
@@ -113,5 +115,13 @@ ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind
 // The end warning naming the files left out, then those filed with a
 // warning; "" for none.
 QString failureMessage(const QVector<ImportFailure> &failures, const QVector<ImportFailure> &notes = {});
+
+// The message that ends an import the user ran from a folder or a
+// document, "" for none: after a Cancel, how many of the files offered were
+// added as pages; when files had their page already (the same folder
+// imported again), how many were imported and how many were already
+// there; then failureMessage. An import that added every file, none left
+// out, ends without a word.
+QString endMessage(const ImportResult &result);
 
 } // namespace FileImport

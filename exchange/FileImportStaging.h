@@ -37,6 +37,7 @@ struct Item
     RecordId pageId = 0;
     RecordId createdDocument = 0;
     bool placed = false;       // the image's copy was put in the page store
+    bool existed = false;      // its document already held a page of that name
     QString placedPath;        // the copy put in the page store ("" for none)
 };
 

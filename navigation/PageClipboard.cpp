@@ -47,11 +47,6 @@ CutList &cutList()
     return list;
 }
 
-QString stoppedText(int added, int offered)
-{
-    return QStringLiteral("Stopped by user: %1 of %2 files were added as pages.").arg(added).arg(offered);
-}
-
 std::optional<SkippedFile> checkPageFile(const QString &path)
 {
     const QFileInfo info(path);

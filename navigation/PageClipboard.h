@@ -60,10 +60,6 @@ struct PasteResult
     bool stopped = false;        // Cancel ended the paste between two files
 };
 
-// What a paste or a drop of files that Cancel ended tells: how many of the
-// files offered were added before it.
-QString stoppedText(int added, int offered);
-
 // Whether the file can be a page: an existing regular file whose name the
 // page rules take. The reason it cannot, else nothing.
 std::optional<SkippedFile> checkPageFile(const QString &path);

@@ -43,12 +43,23 @@ void importInto(NavCommandHost &host, const CommandTarget &target)
     if (chosen.ImportFileTypesCancelled)
         return;
     const bool folder = target.prefix() == NodeKeys::Folder;
-    FileImport::ImportFiles(target.id(), *directory,
-                            folder ? FileImport::TargetKind::Folder : FileImport::TargetKind::Document,
-                            chosen.ImportFileTypeList);
+    FileImport::ImportOptions options;
+    // The files left out are told in the end message, one box in all.
+    options.reportFailures = false;
+    const FileImport::ImportResult result =
+        FileImport::ImportFiles(target.id(), *directory,
+                                folder ? FileImport::TargetKind::Folder : FileImport::TargetKind::Document,
+                                chosen.ImportFileTypeList, options);
     if (!folder && host.pagePane()->documentId() == target.id())
         host.pagePane()->reload();
     host.contentsChanged(target.key);
+    const QString end = FileImport::endMessage(result);
+    if (end.isEmpty())
+        return;
+    if (result.failures.isEmpty() && result.notes.isEmpty())
+        Prompt::instance().message(end);
+    else
+        Prompt::instance().warning(end);
 }
 
 // A long list is cut so that the box still fits on the screen.

@@ -46,8 +46,9 @@ namespace NavCommandSteps {
 // Asks "Delete 'Bills'?" with Yes, No and Cancel; true only for Yes.
 bool confirmDelete(const QString &name);
 // Import Files of a folder or a document: asks for the directory and the
-// file types, imports them with the progress window, then shows the new
-// documents or pages.
+// file types, imports them with the progress window, shows the new
+// documents or pages, then says how the import ended (FileImport::endMessage)
+// in one box.
 void importFilesInto(NavCommandHost &host, const QString &kind);
 // Tells the user which files a delete left in place (outside the page
 // folders, or named by another page); says nothing when it kept none.

@@ -167,7 +167,7 @@ void NavDropEngine::dropFiles(const QStringList &files, const QString &key, bool
         }
     }
     if (stopped)
-        Prompt::instance().message(PageClipboard::stoppedText(m_added, int(offered.size())));
+        Prompt::instance().message(Progress::stoppedText(m_added, int(offered.size())));
     reportSkipped();
 }
 

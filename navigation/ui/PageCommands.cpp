@@ -3,6 +3,7 @@
 #include "core/Changes.h"
 #include "core/Desktop.h"
 #include "core/Guard.h"
+#include "core/Progress.h"
 #include "core/Prompt.h"
 #include "core/RecordId.h"
 #include "imaging/print/frmPrint.h"
@@ -77,7 +78,7 @@ void pasteInto(NavCommandHost &host, RecordId documentId)
     if (ok)
         reportMissingCutPages(result);
     if (ok && result.stopped)
-        Prompt::instance().message(PageClipboard::stoppedText(int(result.added.size()), result.offered));
+        Prompt::instance().message(Progress::stoppedText(int(result.added.size()), result.offered));
     if (ok && !result.skipped.isEmpty()) {
         QStringList lines;
         for (const PageClipboard::SkippedFile &s : std::as_const(result.skipped))

@@ -175,6 +175,51 @@ private Q_SLOTS:
 
     // Into a document, a "Page N" name fixes the number (halves to even);
     // any other image follows the last page; a shortcut gets 0.
+    // The end message of an import the user ran: silent when every file
+    // was added; after a Cancel, how many of how many, as a drop says; the
+    // files that had their page already; the files left out after that.
+    void endMessageSaysHowItEnded_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<int>("alreadyThere");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("every file added") << false << 3 << 3 << 0 << 0 << "";
+        QTest::newRow("imported again") << false << 3 << 3 << 3 << 0
+                                        << "0 files were imported; 3 files were already there.";
+        QTest::newRow("one new, one there") << false << 2 << 2 << 1 << 0
+                                            << "1 file was imported; 1 file was already there.";
+        QTest::newRow("cancelled") << true << 500 << 352 << 0 << 0
+                                   << "Stopped by user: 352 of 500 files were added as pages.";
+        QTest::newRow("cancelled, some there")
+            << true << 5 << 3 << 2 << 0
+            << "Stopped by user: 1 of 5 files were added as pages. 2 files were already there.";
+        QTest::newRow("a file left out") << false << 2 << 1 << 0 << 1
+                                         << "1 file could not be imported:\nb.jpg: unreadable";
+        QTest::newRow("cancelled, a file left out")
+            << true << 4 << 1 << 0 << 1
+            << "Stopped by user: 1 of 4 files were added as pages.\n\n1 file could not be imported:\n"
+               "b.jpg: unreadable";
+    }
+    void endMessageSaysHowItEnded()
+    {
+        ImportResult result;
+        QFETCH(bool, cancelled);
+        result.cancelled = cancelled;
+        QFETCH(int, offered);
+        result.offered = offered;
+        QFETCH(int, imported);
+        result.imported = imported;
+        QFETCH(int, alreadyThere);
+        result.alreadyThere = alreadyThere;
+        QFETCH(int, failed);
+        for (int i = 0; i < failed; ++i)
+            result.failures.append(ImportFailure{"b.jpg", "unreadable"});
+        QTEST(endMessage(result), "message");
+    }
+
     void numbersPagesByName_data()
     {
         QTest::addColumn<int>("existing");  // the number of a page already there, -1 for none
@@ -395,6 +440,8 @@ private Q_SLOTS:
 
         const ImportResult again = ImportFiles(folderId, dir, TargetKind::Folder, "");
         QCOMPARE(again.imported, 2);
+        QCOMPARE(again.offered, 2);
+        QCOMPARE(again.alreadyThere, 2);
         QCOMPARE(count("SELECT COUNT(*) FROM Document"), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM Page"), 2);
         QCOMPARE(TestFiles::read(stored), changed);

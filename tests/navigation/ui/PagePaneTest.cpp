@@ -10,6 +10,7 @@
 #include "platform/DbConnection.h"
 #include "platform/Settings.h"
 #include "store/PagePaths.h"
+#include "tests/support/CancellingProgressView.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/NavWindowFixture.h"
@@ -87,6 +88,47 @@ private Q_SLOTS:
                  targetPrefix == "FLD" ? "mnuPopupFolderImportFiles" : "mnuPopupDocumentImportFiles");
         QCOMPARE(rowCount("Document"), 1 + newDocuments);
         QCOMPARE(rowCount("Page"), newPages);
+    }
+
+    // Import Files tells how it ended once its window has closed: a Cancel
+    // as a drop's does, an import of the same folder again how many files
+    // were there already. The files filed before a Cancel stay.
+    void importEndMessages_data()
+    {
+        QTest::addColumn<int>("cancelAtStep");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("message");
+        // Step 1 counts the files; the files follow, the one under way
+        // when Cancel comes still filed.
+        QTest::newRow("cancelled") << 3 << false << 2 << "Stopped by user: 2 of 3 files were added as pages.";
+        QTest::newRow("imported again") << 0 << true << 3 << "0 files were imported; 3 files were already there.";
+    }
+    void importEndMessages()
+    {
+        QFETCH(int, cancelAtStep);
+        QFETCH(bool, twice);
+        const int doc = document(folder(drawer(cabinet("Home"), "Bills"), "Power"), "March");
+        QTemporaryDir source;
+        for (const char *name : {"one.jpg", "two.jpg", "three.jpg"})
+            TestImages::writeJpeg(source.filePath(name), QSize(60, 40), 96);
+        load();
+        const auto importAll = [&] {
+            m_prompt->folders = {source.path()};
+            DialogDriver::whenShown("frmImportFileTypes",
+                                    [](QDialog *dialog) { DialogDriver::click(dialog, "cmdAll"); });
+            runPopup("T", key("DOC", doc), "mnuPopupDocumentImportFiles");
+        };
+        if (twice) {
+            importAll();
+            QCOMPARE(m_prompt->messages, QStringList());
+        }
+        CancellingProgressView progress(cancelAtStep);
+        importAll();
+        QTEST(rowCount("Page"), "pages");
+        QVERIFY(progress.closedOrNeverOpened());
+        QFETCH(QString, message);
+        QCOMPARE(m_prompt->messages, QStringList{message});
     }
 
     // The document's pages show as thumbnails one screen at a time (made on
