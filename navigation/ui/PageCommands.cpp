@@ -170,10 +170,14 @@ void PageCommands::mnuPopupPageDelete_Click()
         m_host.returnFocus();
         return;
     }
+    const int row = pane->firstSelectedRow();
     Deletes::DeleteResult result;
     guard([&] { result = Deletes::deletePages(ids); });
-    // Whatever the delete reached, the pane lists what is left.
+    // Whatever the delete reached, the pane lists what is left, and the
+    // page that took the first deleted one's place is the one to go on
+    // from (Down then moves on from there, not from the first page).
     guard([&] { pane->reload(); });
+    pane->selectRowOrLast(row);
     NavCommandSteps::reportKeptFiles(result);
     m_host.returnFocus();
 }

@@ -411,6 +411,27 @@ void PagePane::selectPage(RecordId pageId)
     view->scrollTo(found.first());
 }
 
+int PagePane::firstSelectedRow() const
+{
+    int first = -1;
+    for (const QModelIndex &index : lvwThumb()->selectionModel()->selectedIndexes()) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+void PagePane::selectRowOrLast(int row)
+{
+    const int rows = m_model->rowCount();
+    if (rows == 0 || row < 0)
+        return;
+    const QModelIndex index = m_model->index(qMin(row, rows - 1), 0);
+    lvwThumb()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                             | QItemSelectionModel::Rows);
+    lvwThumb()->scrollTo(index);
+}
+
 void PagePane::clear()
 {
     m_records.clear();

@@ -57,6 +57,12 @@ public:
     void ShowPagePane(RecordId documentId, bool found);
     // Makes the page the only selected item; nothing when it is not listed.
     void selectPage(RecordId pageId);
+    // The first selected item's row on the screen; -1 for none.
+    int firstSelectedRow() const;
+    // Makes the item at the row (the last one, when there are fewer) the
+    // current and only selected item, as the page that took the place of
+    // pages deleted there; nothing when the screen lists no page.
+    void selectRowOrLast(int row);
     // Reads the shown document again after a change to its pages.
     void reload();
     // Shows nothing and forgets the document.

@@ -375,6 +375,43 @@ private Q_SLOTS:
         QCOMPARE(pane()->model()->rowCount(), 1);
     }
 
+    // After a delete the page that took the place of the first deleted one
+    // is the current and only selected item (the last page when the
+    // deleted ones ended the document), in either view, so that the
+    // keyboard goes on from there; one page left is "1 image".
+    void deleteSelectsThePageInItsPlace_data()
+    {
+        QTest::addColumn<bool>("listView");
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("middle page") << false << QList<int>{1} << 2 << "";
+        QTest::newRow("last page") << false << QList<int>{2} << 1 << "";
+        QTest::newRow("two of three, list view") << true << QList<int>{0, 1} << 2
+                                                 << " Showing 1 image (page 1 of 1)";
+    }
+    void deleteSelectsThePageInItsPlace()
+    {
+        QFETCH(bool, listView);
+        QFETCH(QList<int>, deleted);
+        QFETCH(int, selected);
+        QFETCH(QString, status);
+        const int doc = document(folder(drawer(cabinet("Home"), "Bills"), "Power"), "March");
+        const QList<RecordId> pages{jpegPage(doc, 1, QSize(200, 300)), jpegPage(doc, 2, QSize(200, 300)),
+                               jpegPage(doc, 3, QSize(200, 300))};
+        load();
+        show(key("DOC", doc));
+        if (listView)
+            pane()->imgList()->click();
+        selectRows(deleted);
+        m_prompt->answers3 = {Prompt::Answer::Yes};
+        QTest::keyClick(pane()->lvwThumb(), Qt::Key_Delete);
+        QCOMPARE(pane()->selectedPageIds(), QList<RecordId>{pages.at(selected)});
+        QCOMPARE(pane()->model()->pageIds({pane()->lvwThumb()->currentIndex()}), QList<RecordId>{pages.at(selected)});
+        if (!status.isEmpty())
+            QCOMPARE(pane()->lblStatus()->text(), status);
+    }
+
     // Pages cut in one document paste into the document the pane shows
     // next, and both panes' records are read anew.
     void cutAndPasteBetweenDocuments()
