@@ -394,7 +394,7 @@ QMenu *NavCommandRouter::preparePagePopup()
         a->setEnabled(any);
     m_ui.mnuPopupPageRenumber->setEnabled(ids.size() == 1);
     m_ui.mnuPopupPagePaste->setEnabled(pasteOffered());
-    m_ui.mnuPopupPageDelete->setText(shortcut ? QStringLiteral("Delete shortcut") : QStringLiteral("Delete"));
+    m_ui.mnuPopupPageDelete->setText(shortcut ? QStringLiteral("De&lete shortcut") : QStringLiteral("De&lete"));
     return m_ui.mnuPopupPage;
 }
 

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -59,6 +60,32 @@ private Q_SLOTS:
         // The list shows every cabinet, the locked one with its lock.
         QCOMPARE(list()->count(), 3);
         QCOMPARE(list()->iconKeyOf(key("CAB", gamma)), QStringLiteral("locked"));
+    }
+
+    // Every item of a menu has an access key, and no two items of one menu
+    // share it, so that a key chooses its item at once.
+    void menuItemsHaveKeysOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("menu");
+        for (const char *menu : {"mnuFile", "mnuPopupRoot", "mnuPopupCabinet", "mnuPopupDrawer", "mnuPopupFolder",
+                                 "mnuPopupDocument", "mnuPopupPage", "mnuTools", "mnuHelp", "mnuPopupFound"})
+            QTest::newRow(menu) << QString::fromLatin1(menu);
+    }
+    void menuItemsHaveKeysOfTheirOwn()
+    {
+        QFETCH(QString, menu);
+        load();
+        const auto *items = m_window->findChild<QMenu *>(menu);
+        QVERIFY(items);
+        QStringList keys;
+        for (const QAction *item : items->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(item->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(item->text() + " shares " + key));
+            keys.append(key);
+        }
     }
 
     // The settings commands of the File menu are enabled and open their
