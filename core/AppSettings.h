@@ -70,8 +70,9 @@ inline constexpr Text ZoomDefault{"ZoomDefault", "NONE"};  // "NONE", "FITWIDTH"
 inline constexpr Number DisplayCount{"DisplayCount", 20, 1, 64, true};
 inline constexpr Text ThumbView{"ThumbView", "thumbnail"};  // "thumbnail" or "list"
 inline constexpr Flag FirstShow{"FirstShow", "Y", "N", true};
-// The tree's width in twips.
-inline constexpr Number tvwMainWidth{"tvwMainWidth", 3000, 1, 9999999};
+// The tree's width in twips; 0 when none is stored (or none that can be
+// used): the tree then opens at a width that suits its font.
+inline constexpr Number tvwMainWidth{"tvwMainWidth", 0, 1, 9999999};
 inline constexpr Text LastNavTreeNodeKey{"LastNavTreeNodeKey"};
 // The folder chooser's last folder.
 inline constexpr Text PathSelect{"PathSelect"};

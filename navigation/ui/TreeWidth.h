@@ -1,6 +1,7 @@
 #pragma once
 
 class QSplitter;
+class QWidget;
 
 // The width of the navigation tree, kept in AppSettings::tvwMainWidth in
 // twips as it always was, and the least width of either pane.
@@ -8,8 +9,14 @@ namespace TreeWidth {
 
 // The least width, in pixels, of the tree and of the right-hand side.
 int minimumPanePixels();
-// Gives the tree its stored width and the right-hand side the rest of the
-// window's width.
+// The width the tree opens with while no width of the user's is stored:
+// room for a name of about 30 characters of the tree's font on a document,
+// the deepest node, with its indentation, icon, frame and a vertical
+// scroll bar.
+int defaultPixels(const QWidget *tree);
+// Gives the tree (the splitter's first widget) its stored width, or while
+// none is stored its default width, up to a third of the window's; the
+// right-hand side gets the rest of the window's width.
 void restore(QSplitter *splitter, int windowWidth);
 // Stores the tree's width as the splitter shows it.
 void save(const QSplitter *splitter);

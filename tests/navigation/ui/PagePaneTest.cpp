@@ -268,6 +268,8 @@ private Q_SLOTS:
         for (int n = 1; n <= 3; ++n)
             jpegPage(doc, n, QSize(200, 300));
         DbConnection::execute("UPDATE Page SET ScanDate = '2026-12-09 00:00:00', FileSize = 1234567");
+        // The tree 200 pixels wide, whatever its default.
+        Settings::setValue("tvwMainWidth", "3000");
         load();
         m_window->setWindowState(Qt::WindowNoState);
         m_window->resize(windowWidth, 700);

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QMenu>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -480,9 +482,33 @@ private Q_SLOTS:
     {
         cabinet("Home");
         Settings::setValue("FirstShow", "N");
+        load();
+        const int noneStored = tree()->width();
+        m_window.reset();
         Settings::setValue("tvwMainWidth", "wide");
         load();
-        QCOMPARE(tree()->width(), 200);
+        QCOMPARE(tree()->width(), noneStored);
+    }
+
+    // The tree opens wide enough for names of 30 characters down to a
+    // document; the width the user gives it is kept from then on.
+    void treeOpensWideEnoughForNames()
+    {
+        const QString name = QStringLiteral("Household Equipment Statements");
+        RecordId node = cabinet(name);
+        node = drawer(node, name);
+        node = folder(node, name);
+        const RecordId doc = document(node, name);
+        Settings::setValue("FirstShow", "N");
+        load();
+        show(key("DOC", doc));
+        // A name too long for the view would scroll it sideways.
+        QCoreApplication::processEvents();
+        QCOMPARE(tree()->horizontalScrollBar()->maximum(), 0);
+        auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("splitter"));
+        splitter->setSizes({150, splitter->width() - 150});
+        Q_EMIT splitter->splitterMoved(150, 1);
+        QCOMPARE(Settings::value("tvwMainWidth"), QStringLiteral("2250"));
     }
 
     // Esc asks before leaving; No or Cancel keeps the program and its
