@@ -9,6 +9,7 @@
 #include "imaging/print/frmPrint.h"
 #include "imaging/ui/frmPage.h"
 #include "imaging/ui/frmPageView.h"
+#include "navigation/MissingPageFile.h"
 #include "navigation/ui/NavCommandHost.h"
 #include "navigation/ui/PagePane.h"
 #include "store/Deletes.h"
@@ -112,7 +113,9 @@ void PageCommands::openPage(RecordId pageId)
         return;
     }
     if (!QFileInfo::exists(path)) {
-        Prompt::instance().message(QStringLiteral("Missing file '%1'.").arg(path));
+        QString text = QStringLiteral("Missing file '%1'.").arg(path);
+        guard([&] { text = MissingPageFile::text(path, pane->documentId(), record->isShortcut()); });
+        Prompt::instance().message(text);
         return;
     }
     if (record->isShortcut()) {
