@@ -23,11 +23,17 @@ QStringList ToolResult::texts() const
 
 void ToolResult::show() const
 {
-    for (const Entry &e : entries) {
-        switch (e.kind) {
-        case Kind::Message: Prompt::instance().message(e.text); break;
-        case Kind::Warning: Prompt::instance().warning(e.text); break;
-        case Kind::Error: Prompt::instance().error(e.text); break;
-        }
+    if (entries.isEmpty())
+        return;
+    // One answer, one box: a completion and the warnings that go with it
+    // are read together, not clicked away one after another.
+    Kind gravest = Kind::Message;
+    for (const Entry &e : entries)
+        gravest = qMax(gravest, e.kind);
+    const QString text = texts().join(QStringLiteral("\n\n"));
+    switch (gravest) {
+    case Kind::Message: Prompt::instance().message(text); break;
+    case Kind::Warning: Prompt::instance().warning(text); break;
+    case Kind::Error: Prompt::instance().error(text); break;
     }
 }

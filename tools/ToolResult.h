@@ -8,6 +8,7 @@
 // or inspects the result.
 struct ToolResult
 {
+    // From the lightest to the gravest.
     enum class Kind {
         Message,  // completion, information icon
         Warning,  // a refusal (the main program is running, no database)
@@ -26,6 +27,8 @@ struct ToolResult
     bool succeeded() const;
     // The texts, in order (for tests and logs).
     QStringList texts() const;
-    // Shows every entry through the prompt, each with its icon.
+    // Shows the entries through the prompt in one box, their texts in
+    // order a blank line apart, with the icon of the gravest of them;
+    // nothing for none.
     void show() const;
 };

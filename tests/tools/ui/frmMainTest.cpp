@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -358,6 +359,30 @@ private Q_SLOTS:
         QCOMPARE(prompt.questions, (QStringList{"Repair broken links?", "Stop repairing data?"}));
         QCOMPARE(prompt.messages, QStringList{completion});
         QVERIFY(window.close());
+    }
+
+    // A repair that could not look into the page store (its link leads to
+    // a disk that is gone) tells its completion and the warning in one
+    // box, under the warning's icon.
+    void repairAnswersInOneBox()
+    {
+        layOut(Setup::Database);
+        DbConnection::open(ToolsFiles::GetDbPath());
+        const RecordId doc = RecordFixture::documentInNewFolder();
+        for (int i = 0; i < 3; ++i)
+            RecordFixture::linkedPage(doc);
+        DbConnection::close();
+        QVERIFY(QDir(DataFolder::pagesFolder()).removeRecursively());
+        QVERIFY(QFile::link(TestEnvironment::root() + "/absent-disk", DataFolder::pagesFolder()));
+        FakePrompt prompt;
+        prompt.answers3 = {Answer::Yes};
+        frmMain window;
+        window.show();
+        DialogDriver::click(&window, "cmdFixLinks");
+        QCOMPARE(kindLetters(prompt), QStringLiteral("W"));
+        QVERIFY2(prompt.messages.first().startsWith("Repair"), qPrintable(prompt.messages.first()));
+        QVERIFY2(prompt.messages.first().contains("\n\nCould not look into " + DataFolder::pagesFolder()),
+                 qPrintable(prompt.messages.first()));
     }
 };
 
