@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
@@ -11,8 +12,10 @@ namespace {
 // Twips, the unit the tree width is stored in, at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
 constexpr int kMinimumPaneTwips = 1000;
-// A name as long as most a user gives: "Household Equipment Insurance".
-constexpr int kNameCharacters = 30;
+// A name of 30 characters, as long as most a user gives, in letters of
+// the widths names are written in (a font's average letter is narrower
+// than the letters of most names).
+const char *const kLongName = "Household Equipment Statements";
 // The nodes above a document, each of which indents the one below: the
 // root, its cabinet, drawer and folder.
 constexpr int kLevelsAboveDocument = 4;
@@ -39,7 +42,7 @@ int TreeWidth::defaultPixels(const QWidget *tree)
     const int indents = indentation * (kLevelsAboveDocument + 1);
     const int frame = 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tree);
     const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
-    return tree->fontMetrics().averageCharWidth() * kNameCharacters + indents + icon + kTextMargins + frame
+    return tree->fontMetrics().horizontalAdvance(QLatin1String(kLongName)) + indents + icon + kTextMargins + frame
            + scrollBar;
 }
 
@@ -47,8 +50,21 @@ void TreeWidth::restore(QSplitter *splitter, int windowWidth)
 {
     // No width stored, or none that can be used, reads as 0.
     int treePx = AppSettings::tvwMainWidth.read() / kTwipsPerPixel;
-    if (treePx <= 0)
-        treePx = qMax(qMin(defaultPixels(splitter->widget(0)), windowWidth / 3), minimumPanePixels());
+    if (treePx <= 0) {
+        // The window may not have its size yet (a first show maximises
+        // it): the screen's width bounds the default.
+        const QScreen *screen = splitter->screen();
+        const int room = screen ? screen->availableGeometry().width() : windowWidth;
+        treePx = qMax(qMin(defaultPixels(splitter->widget(0)), room / 2), minimumPanePixels());
+    }
+    // A window made wider or narrower widens or narrows the right-hand
+    // side; the tree keeps the width it was given. A splitter not laid out
+    // yet would share its first width out in proportion to these sizes:
+    // it is given the window's width first.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    if (!splitter->isVisible())
+        splitter->resize(windowWidth, splitter->height());
     splitter->setSizes({treePx, qMax(windowWidth - treePx, minimumPanePixels())});
 }
 

@@ -15,8 +15,9 @@ int minimumPanePixels();
 // scroll bar.
 int defaultPixels(const QWidget *tree);
 // Gives the tree (the splitter's first widget) its stored width, or while
-// none is stored its default width, up to a third of the window's; the
-// right-hand side gets the rest of the window's width.
+// none is stored its default width, up to half the screen's; the
+// right-hand side gets the rest of the window's width, and any change of
+// it later: the tree keeps its width when the window is resized.
 void restore(QSplitter *splitter, int windowWidth);
 // Stores the tree's width as the splitter shows it.
 void save(const QSplitter *splitter);

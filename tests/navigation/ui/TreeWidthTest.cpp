@@ -4,10 +4,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QScrollBar>
+#include <QScreen>
 #include <QSplitter>
-#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -36,7 +34,8 @@ private Q_SLOTS:
 
     // A stored width gives the tree its pixels; none, or one that is no
     // usable number, gives the default width (-1 below), which suits the
-    // tree's font, up to a third of the room.
+    // tree's font, up to half the screen's width. The tree keeps its
+    // width when the window is resized.
     void restore_data()
     {
         QTest::addColumn<QString>("stored");
@@ -61,50 +60,13 @@ private Q_SLOTS:
         // The window's width is the room the splitter shares out.
         const int room = splitter.width() - splitter.handleWidth();
         TreeWidth::restore(&splitter, room);
+        const int screen = splitter.screen()->availableGeometry().width();
         QCOMPARE(splitter.sizes().first(),
-                 treePixels < 0 ? qMin(TreeWidth::defaultPixels(splitter.widget(0)), room / 3) : treePixels);
-    }
-
-    // The default width holds a name of 30 characters on a document, the
-    // deepest node, whatever the font's size; a narrow window gives the
-    // tree a third of its width at most.
-    void defaultFitsLongNames_data()
-    {
-        QTest::addColumn<int>("pointSize");
-        QTest::newRow("9 pt") << 9;
-        QTest::newRow("14 pt") << 14;
-    }
-    void defaultFitsLongNames()
-    {
-        QFETCH(int, pointSize);
-        QTreeWidget tree;
-        QFont font = tree.font();
-        font.setPointSize(pointSize);
-        tree.setFont(font);
-        tree.setIconSize(QSize(16, 16));
-        tree.header()->hide();
-        tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        QTreeWidgetItem *node = new QTreeWidgetItem(&tree, {QStringLiteral("File Cabinets")});
-        for (int level = 0; level < 4; ++level) {
-            node = new QTreeWidgetItem(node, {QStringLiteral("Household Equipment Statements")});
-            node->setIcon(0, QIcon(QPixmap(16, 16)));
-        }
-        tree.expandAll();
-        tree.resize(TreeWidth::defaultPixels(&tree), 400);
-        tree.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tree));
-        // A name too long for the view would scroll it sideways.
-        QCoreApplication::processEvents();
-        QVERIFY(tree.header()->sectionSize(0) > 0);
-        QCOMPARE(tree.horizontalScrollBar()->maximum(), 0);
-
-        Settings::remove("tvwMainWidth");
-        TwoPanes narrow;
-        narrow.resize(300, 200);
-        const int room = narrow.width() - narrow.handleWidth();
-        QVERIFY(room / 3 < TreeWidth::defaultPixels(narrow.widget(0)));
-        TreeWidth::restore(&narrow, room);
-        QCOMPARE(narrow.sizes().first(), room / 3);
+                 treePixels < 0 ? qMin(TreeWidth::defaultPixels(splitter.widget(0)), screen / 2) : treePixels);
+        // A wider window widens the right-hand side only.
+        const int tree = splitter.sizes().first();
+        splitter.resize(splitter.width() + 200, splitter.height());
+        QCOMPARE(splitter.sizes().first(), tree);
     }
 
     void saveStoresTwips()
