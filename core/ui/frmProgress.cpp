@@ -163,8 +163,9 @@ void frmProgress::dropHeldInput()
     // came in after the last pass (during the last file) still waits in
     // the queue. Read here, while the hold is up, it is dropped; read after
     // the window hides, it would start its command once the operation is
-    // over (Esc asking to exit, Delete deleting the tree's node). An Esc
-    // now no longer cancels: the operation is stopped.
+    // over (Esc asking to exit, Delete deleting the tree's node). A Cancel
+    // or an Esc now no longer cancels: the operation has ended.
+    m_ui->cmdCancel->hide();
     QCoreApplication::processEvents();
 }
 
