@@ -422,6 +422,12 @@ void NavTree::keyPressEvent(QKeyEvent *event)
     }
     const bool opens = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
     if (opens && state() != QAbstractItemView::EditingState) {
+        // The node with the focus mark is opened, selected first when the
+        // focus came to the tree without selecting it.
+        if (QTreeWidgetItem *item = currentItem(); item && !item->isSelected()) {
+            const CauseScope scope(m_cause, SelectionCause::Key);
+            item->setSelected(true);
+        }
         if (const QString key = selectedKey(); !key.isEmpty())
             Q_EMIT nodeOpened(key);
         event->accept();
