@@ -132,8 +132,13 @@ bool isLockedCabinet(const QString &key)
 void NavShownNode::showSelected()
 {
     m_follow.stop();
-    if (m_nodeShowActive || m_following)
+    if (m_nodeShowActive || m_following) {
+        // A show under way (one that lets events run) is not entered; the
+        // selection is looked at again once it is over.
+        if (m_ui.tvwMain->selectedKey() != m_shownKey)
+            m_follow.start(KeyPauseMs);
         return;
+    }
     m_following = true;
     const QString key = m_ui.tvwMain->selectedKey();
     if (key == m_shownKey)

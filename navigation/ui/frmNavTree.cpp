@@ -317,10 +317,8 @@ void frmNavTree::AddCabinetToNavTree(RecordId cabinetId, const QString &name)
     if (!tree->addNode(Root, key, name, NavLoader::GetCabinetIconKey(cabinetId)))
         tree->setNodeText(key, name, name);
     tree->selectNode(key);
-    // The new cabinet is on show, as after a click on it.
-    guard([&] { m_shown->showDrawers(cabinetId); });
-    m_state.position.setFromNode(key, name, Root);
-    m_menus->showOnBar(NavRules::TypeMenu::Cabinet);
+    // The new cabinet is on show; one given a password says it is locked.
+    m_shown->showSelected();
 }
 
 void frmNavTree::AddDrawerToNavTree(RecordId cabinetId, RecordId drawerId, const QString &name)

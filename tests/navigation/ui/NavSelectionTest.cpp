@@ -301,14 +301,18 @@ private Q_SLOTS:
         QCOMPARE(pane()->documentId(), m_april);
     }
 
-    // A locked cabinet reached with the keys says it is locked and asks
-    // nothing; Enter asks for the password, and a refusal leaves it
+    // A locked cabinet added or reached with the keys says it is locked and
+    // asks nothing; Enter asks for the password, and a refusal leaves it
     // selected and locked.
     void lockedCabinetAsksOnlyOnEnter()
     {
         const int locked = cabinet("Vault", "pw");
         drawer(locked, "Deeds");
         load();
+        // The dialogs' Add of a cabinet with a password shows it locked.
+        m_window->AddCabinetToNavTree(locked, "Vault");
+        checkShown(key("CAB", locked), "");
+        QCOMPARE(list()->emptyText(), NavShownNode::lockedText("Vault"));
         show(key("CAB", m_cabinet));
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Down);
