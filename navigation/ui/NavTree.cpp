@@ -420,7 +420,9 @@ void NavTree::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const bool opens = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
+    // Space stays the view's: it selects the node with the focus mark, and
+    // it is part of a name typed to find a node.
+    const bool opens = k == Qt::Key_Return || k == Qt::Key_Enter;
     if (opens && state() != QAbstractItemView::EditingState) {
         // The node with the focus mark is opened, selected first when the
         // focus came to the tree without selecting it.

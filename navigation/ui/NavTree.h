@@ -117,7 +117,8 @@ Q_SIGNALS:
     // The mouse let go of the selection: a button released (after
     // nodeClicked), or a popup opened by a click closed.
     void selectionSettled();
-    // Enter, Return or Space on the selected node.
+    // Enter or Return on the selected node (the node with the focus mark,
+    // which it selects first).
     void nodeOpened(const QString &key);
 
 protected:
