@@ -30,6 +30,10 @@ public:
     // Decides whether an item's name may be edited in place.
     void setRenameAllowed(std::function<bool(const QString &key)> allowed) { m_renameAllowed = std::move(allowed); }
     void renameEntry(const QString &key);
+    // A text the list shows in place of items while it holds none (a locked
+    // cabinet on show); empty for none.
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return m_emptyText; }
 
 Q_SIGNALS:
     void mouseReleased(Qt::MouseButton button);
@@ -47,7 +51,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::function<bool(const QString &)> m_renameAllowed;
+    QString m_emptyText;
 };

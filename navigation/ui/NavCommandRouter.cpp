@@ -183,8 +183,8 @@ void NavCommandRouter::handleContextMenu(const QString &source, const QString &k
     // The command acts on the node the menu was opened for, whatever the
     // selection or the current position become meanwhile.
     m_pendingTarget = {key, text, source};
-    // A menu closed without a command leaves no ids behind for a later
-    // command of the menu bar to act on.
+    // A menu closed without a command leaves no ids of its node behind; the
+    // tree then brings the node it selects on show, with its ids.
     if (!menu->exec(globalPos) && source == kTree)
         m_state.position.reset();
     m_pendingTarget = {};

@@ -191,6 +191,13 @@ void NavLoader::listFound()
         m_list->addEntry(key, m_tree->textOf(key), NavIconKeys::Document);
 }
 
+void NavLoader::listFoundBelow(const QString &key)
+{
+    m_list->clear();
+    for (const QString &child : m_tree->childKeys(key))
+        m_list->addEntry(child, m_tree->textOf(child), m_tree->iconKeyOf(child));
+}
+
 void NavLoader::showFound(const FindQuery::FindResult &result)
 {
     if (result.hitCount == 0)

@@ -43,6 +43,8 @@ public:
     void listDocuments(RecordId folderId);
     // The nodes under "ROOTFOUND" as the tree holds them.
     void listFound();
+    // The nodes under a found cabinet, drawer or folder, with their images.
+    void listFoundBelow(const QString &key);
     // Builds the "Found" branch of a search at the top level, every node
     // expanded, and selects its root without listing it. Nothing is added
     // for a search that found nothing.

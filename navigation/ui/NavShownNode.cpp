@@ -20,6 +20,14 @@ using namespace NodeKeys;
 NavShownNode::NavShownNode(Ui::frmNavTree &ui, NavMenus &menus, NavLoader &loader, QObject *parent)
     : QObject(parent), m_ui(ui), m_menus(menus), m_loader(loader), m_state(NavState::instance())
 {
+    m_follow.setSingleShot(true);
+    connect(&m_follow, &QTimer::timeout, this, &NavShownNode::showSelected);
+}
+
+QString NavShownNode::lockedText(const QString &cabinetName)
+{
+    return QStringLiteral("\"%1\" is locked. Press Enter or click it in the tree to give its password.")
+        .arg(cabinetName);
 }
 
 NavShownNode::~NavShownNode() = default;
@@ -39,11 +47,12 @@ void NavShownNode::refreshTree()
         buildTree();
         m_ui.tvwMain->expandNode(Root);
     });
-    // The list now shows the cabinets, not what was last clicked: the next
-    // click on any node lists it again, and no node's menu is left.
+    // The list now shows the cabinets and the tree selects nothing: the
+    // next click on any node lists it again, and no node's menu is left.
     m_shownKey.clear();
-    m_state.position.reset();
-    m_menus.showOnBar(NavRules::TypeMenu::None);
+    m_shownLocked = false;
+    m_ui.lvwMain->setEmptyText(QString());
+    applyBarAndPosition();
 }
 
 void NavShownNode::restoreLastNode(const QString &key)
@@ -79,6 +88,112 @@ void NavShownNode::restoreChain(const QString &key)
     const QString selected = m_ui.tvwMain->selectedKey();
     if (plan.chain.contains(selected))
         listContentsOf(selected);
+}
+
+void NavShownNode::followSelection(const QString &, NavTree::SelectionCause cause)
+{
+    // The moves a show makes itself (loading a level, an unlock) are its own.
+    if (m_nodeShowActive || m_following)
+        return;
+    switch (cause) {
+    case NavTree::SelectionCause::Program:
+        // Code that removes the selected node lets the tree pick another
+        // before it chooses the node to select itself: only where the
+        // selection ends up is shown.
+        m_follow.start(0);
+        break;
+    case NavTree::SelectionCause::Key:
+        m_follow.start(KeyPauseMs);
+        break;
+    case NavTree::SelectionCause::Mouse:
+        // Shown when the button is let go: a press that starts a drag
+        // lists nothing.
+        m_follow.stop();
+        break;
+    }
+}
+
+namespace {
+
+// True for a cabinet whose password was not given in this run; a failure
+// to tell (it is reported) counts as locked, so nothing is shown unasked.
+bool isLockedCabinet(const QString &key)
+{
+    const std::optional<RecordId> cabinet = idOfType(key, Cabinet);
+    if (!cabinet)
+        return false;
+    bool open = false;
+    guard([&] { open = Passwords::IsCabinetOpen(*cabinet); });
+    return !open;
+}
+
+} // namespace
+
+void NavShownNode::showSelected()
+{
+    m_follow.stop();
+    if (m_nodeShowActive || m_following) {
+        // A show under way (one that lets events run) is not entered; the
+        // selection is looked at again once it is over.
+        if (m_ui.tvwMain->selectedKey() != m_shownKey)
+            m_follow.start(KeyPauseMs);
+        return;
+    }
+    m_following = true;
+    const QString key = m_ui.tvwMain->selectedKey();
+    if (key == m_shownKey)
+        applyBarAndPosition();
+    else if (key.isEmpty())
+        showNothing();
+    else if (isLockedCabinet(key))
+        showLocked(key);
+    else
+        showNode(key);
+    m_following = false;
+}
+
+void NavShownNode::openSelected()
+{
+    // A locked cabinet is on show as locked first, so a refused password
+    // leaves it selected and saying so.
+    showSelected();
+    const QString key = m_ui.tvwMain->selectedKey();
+    if (!key.isEmpty())
+        showNode(key);
+}
+
+void NavShownNode::settle()
+{
+    if (m_ui.tvwMain->selectedKey() != m_shownKey)
+        showSelected();
+}
+
+void NavShownNode::cabinetOpened(const QString &key)
+{
+    if (!m_shownLocked || key != m_shownKey)
+        return;
+    m_shownLocked = false;
+    m_shownKey.clear();
+    m_follow.start(0);
+}
+
+void NavShownNode::showLocked(const QString &key)
+{
+    showLevelList();
+    m_ui.lvwMain->clear();
+    m_ui.lvwMain->setEmptyText(lockedText(m_ui.tvwMain->nameOf(key)));
+    m_shownKey = key;
+    m_shownLocked = true;
+    applyBarAndPosition();
+}
+
+void NavShownNode::showNothing()
+{
+    showLevelList();
+    m_ui.lvwMain->clear();
+    m_shownKey.clear();
+    m_shownLocked = false;
+    applyBarAndPosition();
 }
 
 void NavShownNode::showNode(const QString &key)
@@ -149,6 +264,12 @@ void NavShownNode::listContentsOf(const QString &key)
         m_ui.stkRight->setCurrentWidget(m_ui.pagePane);
         m_ui.pagePane->ShowPagePane(*found, true);
         setShownKey(key);
+    } else if (NavRules::isFoundKey(key)) {
+        // A found cabinet, drawer or folder lists what the search found in
+        // it; no menu works on it.
+        showLevelList();
+        m_loader.listFoundBelow(key);
+        setShownKey(key);
     }
 }
 
@@ -157,6 +278,7 @@ void NavShownNode::showLevelList()
     // The pane forgets its document: nothing may act on it unseen.
     m_ui.pagePane->clear();
     m_ui.stkRight->setCurrentWidget(m_ui.lvwMain);
+    m_ui.lvwMain->setEmptyText(QString());
 }
 
 void NavShownNode::showCabinets()
@@ -212,14 +334,20 @@ void NavShownNode::showPages(RecordId documentId)
 void NavShownNode::setShownKey(const QString &key)
 {
     m_shownKey = key;
-    m_menus.showOnBar(NavRules::typeMenuOf(key));
+    m_shownLocked = false;
+    applyBarAndPosition();
+}
+
+void NavShownNode::applyBarAndPosition()
+{
+    m_menus.showOnBar(m_shownLocked ? NavRules::TypeMenu::None : NavRules::typeMenuOf(m_shownKey));
     positionAtShownNode();
 }
 
 void NavShownNode::positionAtShownNode()
 {
     NavTree *tree = m_ui.tvwMain;
-    if (m_shownKey.isEmpty() || !tree->contains(m_shownKey)) {
+    if (m_shownLocked || m_shownKey.isEmpty() || !tree->contains(m_shownKey)) {
         m_state.position.reset();
         return;
     }
@@ -241,12 +369,9 @@ void NavShownNode::handleRecordDeleted(const QString &key, const QString &parent
     }
     if (m_shownKey.isEmpty() || !m_ui.tvwMain->contains(m_shownKey)) {
         // The node on show was deleted, or lay below the deleted record.
-        m_shownKey.clear();
-        showLevelList();
-        m_ui.lvwMain->clear();
         m_ui.tvwMain->setCurrentItem(nullptr);
         m_ui.tvwMain->clearSelection();
-        m_menus.showOnBar(NavRules::TypeMenu::None);
+        showNothing();
         return;
     }
     relistIfShown(m_shownKey);
@@ -285,8 +410,7 @@ void NavShownNode::returnToShownNode()
         return;
     }
     tree->selectNode(m_shownKey);
-    m_state.position.setFromNode(m_shownKey, tree->textOf(m_shownKey), tree->parentKeyOf(m_shownKey));
-    m_menus.showOnBar(NavRules::typeMenuOf(m_shownKey));
+    applyBarAndPosition();
 }
 
 void NavShownNode::removeFoundBranch()
@@ -294,9 +418,6 @@ void NavShownNode::removeFoundBranch()
     m_ui.tvwMain->removeNode(RootFound);
     // A list of found items, or a found document's pages, would now name
     // nodes that are gone: the pane goes with the branch.
-    if (m_shownKey == RootFound || NavRules::isFoundKey(m_shownKey)) {
-        showLevelList();
-        m_ui.lvwMain->clear();
-        m_shownKey.clear();
-    }
+    if (m_shownKey == RootFound || NavRules::isFoundKey(m_shownKey))
+        showNothing();
 }

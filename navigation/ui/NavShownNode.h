@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/RecordId.h"
+#include "navigation/ui/NavTree.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class NavLoader;
 class NavMenus;
@@ -17,6 +19,14 @@ class frmNavTree;
 // a document. It keeps the bar's menu and the current position in step with
 // that node, lists it again after changes, and finds the node of the last
 // run again at start.
+//
+// The node on show is the tree's selected node: a selection the program
+// makes is shown on the next turn of the event loop (once the code that
+// made it has settled where it goes), one made with the keys after a short
+// pause (holding Down lists nothing on the way), one made with the mouse
+// when the button is let go or the popup closes. Enter or a click shows it
+// at once. A locked cabinet selected without a click or Enter is shown as
+// locked, without a password prompt.
 class NavShownNode : public QObject
 {
     Q_OBJECT
@@ -24,6 +34,11 @@ class NavShownNode : public QObject
 public:
     NavShownNode(Ui::frmNavTree &ui, NavMenus &menus, NavLoader &loader, QObject *parent);
     ~NavShownNode() override;
+
+    // How long a selection made with the keys waits before it is shown.
+    static constexpr int KeyPauseMs = 200;
+    // The level list's text while a locked cabinet is on show.
+    static QString lockedText(const QString &cabinetName);
 
     // The key of the node whose contents the list or the pane shows.
     QString key() const { return m_shownKey; }
@@ -38,6 +53,23 @@ public:
     // Selects and lists the node selected at the last exit when it is still
     // there and its cabinet is open, then puts the position at the selection.
     void restoreLastNode(const QString &key);
+
+    // The tree's selection moved: its node is shown now or later, as the
+    // cause asks.
+    void followSelection(const QString &key, NavTree::SelectionCause cause);
+    // Shows the tree's selected node unless it is on show already (then
+    // puts the bar's menu and the position back on it); a locked cabinet is
+    // shown as locked, without a prompt; no selection shows nothing.
+    void showSelected();
+    // Enter on the tree: the selected node at once, asking a locked
+    // cabinet's password.
+    void openSelected();
+    // A command is about to run: a selection still waiting to be shown is
+    // shown first, so the command acts on the node on show.
+    void settle();
+    // A cabinet was unlocked: when it is on show as locked, what it holds
+    // comes on show.
+    void cabinetOpened(const QString &key);
 
     // Shows what lies below a node and makes its menu the one on the bar.
     void showNode(const QString &key);
@@ -73,11 +105,21 @@ private:
     // Shows the contents of a root, cabinet, drawer, folder or document node
     // with its menu on the bar.
     void showNodeOfType(const QString &key);
+    // The list says the cabinet is locked; no menu is on the bar and the
+    // position names nothing, as no command may work in it unasked.
+    void showLocked(const QString &key);
+    // The right-hand side shows nothing and the bar no node's menu.
+    void showNothing();
+    // The bar's menu and the position for the node on show.
+    void applyBarAndPosition();
 
     Ui::frmNavTree &m_ui;
     NavMenus &m_menus;
     NavLoader &m_loader;
     NavState &m_state;
     QString m_shownKey;
+    bool m_shownLocked = false;
     bool m_nodeShowActive = false;
+    bool m_following = false;
+    QTimer m_follow;
 };

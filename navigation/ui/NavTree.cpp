@@ -48,7 +48,29 @@ NavTree::NavTree(QWidget *parent) : QTreeWidget(parent)
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         Q_EMIT nodeExpanded(keyOf(item));
     });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { Q_EMIT selectionMoved(selectedKey(), m_cause); });
 }
+
+namespace {
+
+// Sets the cause of the selection changes made in its scope.
+class CauseScope
+{
+public:
+    CauseScope(NavTree::SelectionCause &cause, NavTree::SelectionCause now) : m_cause(cause), m_before(cause)
+    {
+        m_cause = now;
+    }
+    ~CauseScope() { m_cause = m_before; }
+    CauseScope(const CauseScope &) = delete;
+    CauseScope &operator=(const CauseScope &) = delete;
+
+private:
+    NavTree::SelectionCause &m_cause;
+    NavTree::SelectionCause m_before;
+};
+
+} // namespace
 
 NavTree::~NavTree() = default;
 
@@ -350,7 +372,14 @@ void NavTree::mousePressEvent(QMouseEvent *event)
     m_pressedKey = event->button() == Qt::LeftButton ? keyOf(item) : QString();
     // The expand mark lies left of the item's own rectangle.
     m_pressOnExpander = item && pos.x() < visualItemRect(item).left();
+    const CauseScope scope(m_cause, SelectionCause::Mouse);
     QTreeWidget::mousePressEvent(event);
+}
+
+void NavTree::mouseMoveEvent(QMouseEvent *event)
+{
+    const CauseScope scope(m_cause, SelectionCause::Mouse);
+    QTreeWidget::mouseMoveEvent(event);
 }
 
 void NavTree::mouseReleaseEvent(QMouseEvent *event)
@@ -359,15 +388,21 @@ void NavTree::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT mouseReleased(event->button());
     const QString pressed = m_pressedKey;
     m_pressedKey.clear();
-    if (event->button() != Qt::LeftButton || pressed.isEmpty() || m_pressOnExpander)
-        return;
-    if (keyOf(itemAt(event->position().toPoint())) == pressed && selectedKey() == pressed)
+    const bool clicked = event->button() == Qt::LeftButton && !pressed.isEmpty() && !m_pressOnExpander
+                         && keyOf(itemAt(event->position().toPoint())) == pressed && selectedKey() == pressed;
+    if (clicked)
         Q_EMIT nodeClicked(pressed);
+    // After the click, which may ask for a cabinet's password and put the
+    // selection back when it is refused.
+    Q_EMIT selectionSettled();
 }
 
 void NavTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseDoubleClickEvent(event);
+    {
+        const CauseScope scope(m_cause, SelectionCause::Mouse);
+        QTreeWidget::mouseDoubleClickEvent(event);
+    }
     if (event->button() == Qt::LeftButton) {
         const QString key = keyOf(itemAt(event->position().toPoint()));
         if (!key.isEmpty() && key == selectedKey())
@@ -385,6 +420,22 @@ void NavTree::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Space stays the view's: it selects the node with the focus mark, and
+    // it is part of a name typed to find a node.
+    const bool opens = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (opens && state() != QAbstractItemView::EditingState) {
+        // The node with the focus mark is opened, selected first when the
+        // focus came to the tree without selecting it.
+        if (QTreeWidgetItem *item = currentItem(); item && !item->isSelected()) {
+            const CauseScope scope(m_cause, SelectionCause::Key);
+            item->setSelected(true);
+        }
+        if (const QString key = selectedKey(); !key.isEmpty())
+            Q_EMIT nodeOpened(key);
+        event->accept();
+        return;
+    }
+    const CauseScope scope(m_cause, SelectionCause::Key);
     QTreeWidget::keyPressEvent(event);
 }
 
@@ -395,6 +446,9 @@ void NavTree::contextMenuEvent(QContextMenuEvent *event)
     if (!key.isEmpty())
         Q_EMIT contextMenuRequested(key, event->globalPos());
     event->accept();
+    // A popup opened by a press takes the release: the selection the press
+    // made settles here.
+    Q_EMIT selectionSettled();
 }
 
 bool NavTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -410,8 +464,10 @@ bool NavTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 
 void NavTree::renameNode(const QString &key)
 {
+    // The selection stays: moving it would bring another node on show
+    // under the open editor.
     if (QTreeWidgetItem *item = node(key)) {
-        setCurrentItem(item);
+        scrollToItem(item);
         editItem(item, 0);
     }
 }

@@ -28,6 +28,11 @@ public:
         NameRole,     // the bare name (a document's text may carry its date)
         IconKeyRole,  // "cabinet", "locked", ...
     };
+    // What moved the selection: the program, the mouse (a press or a drag
+    // over the nodes, which settles when the button is let go or a popup
+    // closes) or a key (an arrow, Page Down, a typed letter).
+    enum class SelectionCause { Program, Mouse, Key };
+    Q_ENUM(SelectionCause)
 
     explicit NavTree(QWidget *parent = nullptr);
     ~NavTree() override;
@@ -107,10 +112,19 @@ Q_SIGNALS:
     // Any key pressed in the tree, before it is handled.
     void keyPressed();
     void nodeDoubleClicked(const QString &key);
+    // The selected node changed; key is the new one, empty for none.
+    void selectionMoved(const QString &key, NavTree::SelectionCause cause);
+    // The mouse let go of the selection: a button released (after
+    // nodeClicked), or a popup opened by a click closed.
+    void selectionSettled();
+    // Enter or Return on the selected node (the node with the focus mark,
+    // which it selects first).
+    void nodeOpened(const QString &key);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -130,4 +144,6 @@ private:
     std::function<bool(const QString &)> m_renameAllowed;
     QString m_pressedKey;
     bool m_pressOnExpander = false;
+    // The cause of a selection change made while it is set.
+    SelectionCause m_cause = SelectionCause::Program;
 };

@@ -61,7 +61,8 @@ void RenameDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const Q
         if (!at.isValid())
             return;
         m_reopenText = typed;
-        view->setCurrentIndex(at);
+        // The selection stays where it is: in the tree it decides what the
+        // window shows.
         view->edit(at);
         // Still set when the view did not open an editor.
         m_reopenText.clear();

@@ -56,6 +56,7 @@ frmNavTree::frmNavTree(QWidget *parent)
     m_ui->stkRight->setMinimumWidth(TreeWidth::minimumPanePixels());
     m_ui->stkRight->setCurrentWidget(m_ui->lvwMain);
 
+    settleBeforeCommands();
     wireViews();
     wireActions();
     NavigationSink::setInstance(this);
@@ -100,23 +101,37 @@ QMenu *frmNavTree::preparePopup(const QString &source, const QString &key)
 void frmNavTree::runPopupCommand(const QString &source, const QString &key, QAction *action)
 {
     m_router->runPopupCommand(source, key, action);
+    // The popup set the position to its node: the bar's commands go back
+    // to the node on show.
+    m_shown->showSelected();
+}
+
+void frmNavTree::settleBeforeCommands()
+{
+    // Connected before the commands themselves, so these run first: a
+    // command never acts on a node the tree selects but the right-hand side
+    // does not show yet.
+    NavShownNode *shown = m_shown.get();
+    for (QAction *a : findChildren<QAction *>())
+        connect(a, &QAction::triggered, shown, &NavShownNode::settle);
+    connect(m_ui->tvwMain, &NavTree::keyCommandRequested, shown, &NavShownNode::settle);
+    connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
+    connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }
 
 void frmNavTree::wireViews()
 {
     NavTree *tree = m_ui->tvwMain;
     connect(tree, &NavTree::nodeClicked, this, &frmNavTree::ShowNodeContents);
+    // The right-hand side follows the tree's selection however it moves.
+    connect(tree, &NavTree::selectionMoved, m_shown.get(), &NavShownNode::followSelection);
+    connect(tree, &NavTree::selectionSettled, m_shown.get(), &NavShownNode::showSelected);
+    connect(tree, &NavTree::nodeOpened, m_shown.get(), &NavShownNode::openSelected);
     connect(tree, &NavTree::nodeExpanded, this, [this](const QString &key) { guard([&] { m_loader->loadAhead(key); }); });
     connect(tree, &NavTree::nodeDoubleClicked, this, &frmNavTree::handleTreeDoubleClicked);
     connect(m_ui->lvwMain, &LevelList::entryOpened, this, &frmNavTree::handleListEntryOpened);
     connect(m_ui->splitter, &QSplitter::splitterMoved, this, [this] { TreeWidth::save(m_ui->splitter); });
     m_router->connectViews();
-    // A left click that shows nothing new (the node on show again, an
-    // expand mark) leaves the bar's commands on the node on show.
-    connect(tree, &NavTree::mouseReleased, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton)
-            m_shown->positionAtShownNode();
-    });
     NavDropEngine *drops = (new NavDragController(*m_ui, this))->engine();
     connect(drops, &NavDropEngine::contentsChanged, m_shown.get(), &NavShownNode::relistIfShown);
     // Files dropped on a document node: its pages come on show.
@@ -155,7 +170,10 @@ void frmNavTree::wireChanges()
     // document it makes.
     connect(&changes, &Changes::recordAdded, m_ui->tvwMain, &NavTree::addImportedNode, Qt::DirectConnection);
     connect(&changes, &Changes::cabinetUnlocked, this,
-            [this](RecordId id, const QString &name) { guard([&] { m_loader->cabinetUnlocked(id, name); }); },
+            [this](RecordId id, const QString &name) {
+                guard([&] { m_loader->cabinetUnlocked(id, name); });
+                m_shown->cabinetOpened(NavNodeKey(Cabinet, id));
+            },
             Qt::DirectConnection);
 }
 
@@ -177,7 +195,10 @@ void frmNavTree::wireActions()
     for (const auto &[button, action] : scans) {
         const QString type = button == m_ui->cmdScanDoc ? QStringLiteral("document") : QStringLiteral("picture");
         connect(button, &QPushButton::clicked, this,
-                [this, type] { Scanning::scanSelected(this, type, m_ui->tvwMain->selectedKey()); });
+                [this, type] {
+                    m_shown->settle();
+                    Scanning::scanSelected(this, type, m_ui->tvwMain->selectedKey());
+                });
         connect(action, &QAction::triggered, button, &QPushButton::click);
         built.insert(action);
     }
@@ -270,7 +291,7 @@ void frmNavTree::handleListEntryOpened(const QString &key)
         if (const std::optional<RecordId> cabinet = idOfType(key, Cabinet);
             cabinet && !Passwords::UnlockCabinet(*cabinet))
             return;
-        if (NavLevels::actionsOf(key) || typeOf(key) == FoundDocument) {
+        if (NavLevels::actionsOf(key) || NavRules::isFoundKey(key)) {
             m_loader->openNode(key);
             m_shown->listContentsOf(key);
         }
@@ -279,6 +300,8 @@ void frmNavTree::handleListEntryOpened(const QString &key)
 
 void frmNavTree::ShowNodeContents(const QString &key)
 {
+    // The node on show is the selected one.
+    m_ui->tvwMain->selectNode(key);
     m_shown->showNode(key);
 }
 
@@ -294,35 +317,33 @@ void frmNavTree::AddCabinetToNavTree(RecordId cabinetId, const QString &name)
     if (!tree->addNode(Root, key, name, NavLoader::GetCabinetIconKey(cabinetId)))
         tree->setNodeText(key, name, name);
     tree->selectNode(key);
-    // The new cabinet is on show, as after a click on it.
-    guard([&] { m_shown->showDrawers(cabinetId); });
-    m_state.position.setFromNode(key, name, Root);
-    m_menus->showOnBar(NavRules::TypeMenu::Cabinet);
+    // The new cabinet is on show; one given a password says it is locked.
+    m_shown->showSelected();
 }
 
 void frmNavTree::AddDrawerToNavTree(RecordId cabinetId, RecordId drawerId, const QString &name)
 {
     NavLevels::placeNode(m_ui->tvwMain, RecordLevel::Drawer, cabinetId, drawerId, name, name);
+    // The new drawer is selected and on show; a cabinet on show whose node
+    // is not loaded lists it.
     m_shown->relistIfShown(NavNodeKey(Cabinet, cabinetId));
+    m_shown->showSelected();
 }
 
 void frmNavTree::AddFolderToNavTree(RecordId drawerId, RecordId folderId, const QString &name)
 {
     NavLevels::placeNode(m_ui->tvwMain, RecordLevel::Folder, drawerId, folderId, name, name);
     m_shown->relistIfShown(NavNodeKey(Drawer, drawerId));
+    m_shown->showSelected();
 }
 
 void frmNavTree::AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
                                       const QDate &dateOnDocument)
 {
-    const QString key = NavLevels::placeNode(m_ui->tvwMain, RecordLevel::Document, folderId, documentId,
-                                             NavQueries::documentNodeText(name, dateOnDocument), name);
-    // The pane shows no document but the one the tree selects.
-    if (typeOf(m_shown->key()) == Document && m_shown->key() != key) {
-        ShowNodeContents(key);
-        return;
-    }
+    NavLevels::placeNode(m_ui->tvwMain, RecordLevel::Document, folderId, documentId,
+                         NavQueries::documentNodeText(name, dateOnDocument), name);
     m_shown->relistIfShown(NavNodeKey(Folder, folderId));
+    m_shown->showSelected();
 }
 
 void frmNavTree::UpdateCabinetName(RecordId cabinetId, const QString &name)
@@ -399,6 +420,8 @@ void frmNavTree::cmdFind_Click()
     connect(&dialog, &frmFind::searchStarted, m_shown.get(), &NavShownNode::removeFoundBranch);
     connect(&dialog, &frmFind::searchFinished, this, [this](const FindQuery::FindResult &result) {
         m_loader->showFound(result);
+        // The "Found" node the search selects comes on show.
+        m_shown->showSelected();
         if (result.hitCount == 0)
             Prompt::instance().message(FindQuery::NothingFoundText);
     });

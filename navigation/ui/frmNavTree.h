@@ -62,7 +62,8 @@ public:
     void ShowPagesInListView(RecordId documentId) override;
     void selectPageInListView(RecordId pageId) override;
 
-    // Shows what lies below a node and makes its menu the one on the bar.
+    // Selects a node, shows what lies below it and makes its menu the one
+    // on the bar.
     void ShowNodeContents(const QString &key);
     // Rebuilds the tree from the database.
     void RefreshNavTree();
@@ -84,6 +85,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void settleBeforeCommands();
     void wireActions();
     void wireViews();
     void wireChanges();

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/RecordId.h"
+#include "navigation/NavRules.h"
 #include "navigation/ui/LevelList.h"
 #include "navigation/ui/NavTree.h"
 #include "navigation/ui/frmNavTree.h"
@@ -55,6 +56,16 @@ LevelList *NavWindowFixture::list() const
 
 void NavWindowFixture::show(const QString &key)
 {
+    // A node not loaded yet is reached through its chain, as the clicks
+    // that would bring it into the tree do.
+    if (!tree()->contains(key)) {
+        for (const QString &above : NavRules::restorePlan(key).chain) {
+            if (above != key && tree()->contains(above)) {
+                tree()->selectNode(above);
+                m_window->ShowNodeContents(above);
+            }
+        }
+    }
     tree()->selectNode(key);
     m_window->ShowNodeContents(key);
 }

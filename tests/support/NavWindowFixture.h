@@ -40,7 +40,8 @@ protected:
     bool activate();
     NavTree *tree() const;
     LevelList *list() const;
-    // Selects the node and lists its contents, as a click on it does.
+    // Selects the node and lists its contents, as a click on it does; a
+    // node not in the tree yet is reached through the nodes above it.
     void show(const QString &key);
     // Clicks the node with the mouse.
     void clickNode(const QString &key);

@@ -259,7 +259,9 @@ private Q_SLOTS:
         QVERIFY(!tree()->contains("ROOTFOUND"));
         QVERIFY(!tree()->contains("FDW2"));
         QCOMPARE(list()->count(), 0);
-        QCOMPARE(m_window->shownKey(), QString());
+        // The node the selection fell to is on show, no found one.
+        QCOMPARE(m_window->shownKey(), tree()->selectedKey());
+        QVERIFY(!m_window->shownKey().startsWith(QLatin1Char('F')));
     }
 
     // Clear Results while a found document's pages are on show empties the
@@ -433,8 +435,8 @@ private Q_SLOTS:
     }
 
     // The list shows the node on show as the database holds it: a record
-    // made inside it appears, and a deleted node on show leaves nothing
-    // listed.
+    // made inside it is selected and on show, and appears in the list of
+    // the node it was made in; a deleted node on show leaves nothing listed.
     void listFollowsTheNodeOnShow_data()
     {
         QTest::addColumn<QString>("level");
@@ -471,6 +473,9 @@ private Q_SLOTS:
         acceptNamed(dialogName.constData(), "Added", &shown);
         runPopup("T", keys[level], qPrintable(addAction));
         QVERIFY(shown);
+        QVERIFY(tree()->textOf(tree()->selectedKey()).startsWith("Added"));
+        QCOMPARE(m_window->shownKey(), tree()->selectedKey());
+        show(keys[level]);
         QCOMPARE(list()->count(), 2);
         QVERIFY(list()->findItems("Added", Qt::MatchExactly).size() == 1);
         // Deleting the node on show lists nothing of what lay in it.

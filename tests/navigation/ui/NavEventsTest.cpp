@@ -137,8 +137,9 @@ private Q_SLOTS:
         QCOMPARE(editorOnF2(key("CAB", locked)), QString());
     }
 
-    // A right-click menu closed without a command leaves no ids behind: the
-    // Delete key and the menu bar's Delete then act on the node selected.
+    // A right-click menu closed without a command leaves the clicked node
+    // selected and on show, with its ids and no other's: the Delete key and
+    // the menu bar's Delete then act on the node selected.
     void dismissedPopupLeavesNoIds()
     {
         layOut();
@@ -152,7 +153,9 @@ private Q_SLOTS:
         const QPoint pos = tree()->visualItemRect(item).center();
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, tree()->viewport()->mapToGlobal(pos));
         QCoreApplication::sendEvent(tree()->viewport(), &menuEvent);
-        QCOMPARE(m_window->position().CurrentDrawerId, -1);
+        QCOMPARE(m_window->shownKey(), key("DRW", m_drawer));
+        QCOMPARE(m_window->position().CurrentDrawerId, m_drawer);
+        QCOMPARE(m_window->position().CurrentCabinetId, -1);
 
         tree()->selectNode(key("DRW", m_other));
         m_prompt->answers3 = {Prompt::Answer::No, Prompt::Answer::No};

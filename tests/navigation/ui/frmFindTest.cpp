@@ -121,8 +121,10 @@ private Q_SLOTS:
         QVERIFY(tree()->node(key("FFD", m_power))->isExpanded());
         QCOMPARE(m_prompt->passwordPrompts, 0);
         QVERIFY(m_prompt->messages.isEmpty());
-        // Selecting the root lists nothing new: the cabinets stay listed.
-        QCOMPARE(list()->count(), 3);
+        // The root the search selects is on show, with no node's menu.
+        QCOMPARE(m_window->shownKey(), QStringLiteral("ROOTFOUND"));
+        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->keys().first(), key("FCB", m_home));
         QCOMPARE(FindCriteria::instance().FindKeywords, QStringLiteral("tax"));
     }
 
@@ -179,7 +181,10 @@ private Q_SLOTS:
         QCOMPARE(list()->count(), 2);
         runPopup("T", "ROOTFOUND", "mnuPopupFoundClear");
         QVERIFY(!tree()->contains("ROOTFOUND"));
-        QCOMPARE(list()->count(), 0);
+        // The node the selection fell to is on show; nothing found is listed.
+        QCOMPARE(m_window->shownKey(), tree()->selectedKey());
+        for (const QString &k : list()->keys())
+            QVERIFY2(!k.startsWith(QLatin1Char('F')), qPrintable(k));
     }
 
     // The location lists follow each other at once, and the search uses

@@ -179,10 +179,13 @@ private Q_SLOTS:
         // Documents are listed by name alone.
         QCOMPARE(list()->item(0)->text(), QStringLiteral("Invoice"));
 
-        // Arrow keys move the selection and list nothing.
+        // An arrow key moves the selection and lists nothing at once; its
+        // node comes on show after a pause.
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Up);
         QCOMPARE(m_window->shownKey(), key("FLD", f2));
+        QTRY_COMPARE(m_window->shownKey(), tree()->selectedKey());
+        QVERIFY(m_window->shownKey() != key("FLD", f2));
 
         clickNode(key("DOC", doc));
         QVERIFY(onBar("mnuPopupDocument"));
@@ -337,7 +340,8 @@ private Q_SLOTS:
         m_window->UpdateDocumentName(901, "Renamed", QDate(2004, 3, 6));
         QCOMPARE(tree()->textOf("DOC901"), QStringLiteral("Renamed (03/06/2004)"));
         QCOMPARE(tree()->nameOf("DOC901"), QStringLiteral("Renamed"));
-        // No found node, no list item: no error.
+        // No found node: no error; the cabinets on show take the name too.
+        show("ROOT");
         m_window->UpdateCabinetName(c, "House");
         QCOMPARE(tree()->textOf(key("CAB", c)), QStringLiteral("House"));
         QCOMPARE(list()->entry(key("CAB", c))->text(), QStringLiteral("House"));

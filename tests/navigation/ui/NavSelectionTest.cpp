@@ -1,0 +1,426 @@
+#include "imaging/print/frmPrintDocument.h"
+#include "navigation/PageClipboard.h"
+#include "navigation/ui/LevelList.h"
+#include "navigation/ui/NavShownNode.h"
+#include "navigation/ui/NavTree.h"
+#include "navigation/ui/PagePane.h"
+#include "navigation/ui/frmNavTree.h"
+#include "platform/DbConnection.h"
+#include "platform/Settings.h"
+#include "store/NodeKeys.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/FakePrompt.h"
+#include "tests/support/NavWindowFixture.h"
+#include "tests/support/RecordFixture.h"
+#include "tests/support/SaneTestDevice.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace RecordFixture;
+
+namespace {
+
+// Counts the mouse events any widget of the program is sent.
+class MouseCounter : public QObject
+{
+public:
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++events;
+            break;
+        case QEvent::ContextMenu:
+            if (static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse)
+                ++events;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The type menus of the bar, by the node type they serve.
+const char *const kTypeMenus[] = {"mnuPopupRoot", "mnuPopupCabinet", "mnuPopupDrawer", "mnuPopupFolder",
+                                  "mnuPopupDocument"};
+
+} // namespace
+
+// checkShown, ending the case at its first failure.
+#define CHECK_SHOWN(expected, menu)                                                                          \
+    do {                                                                                                     \
+        checkShown(expected, menu);                                                                          \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
+// The right-hand side and the menu bar show the tree's selected node, and
+// the commands act on it, however the selection moved: an Add, a search, a
+// delete, the keys, a right-click.
+class NavSelectionTest : public NavWindowFixture
+{
+    Q_OBJECT
+
+    int m_cabinet = 0;
+    int m_drawer = 0;
+    int m_folder = 0;
+    int m_march = 0;
+    int m_april = 0;
+
+    PagePane *pane() const { return m_window->pagePane(); }
+
+    static int pagesOf(int document)
+    {
+        return DbConnection::queryValue("SELECT count(*) FROM Page WHERE DocumentId = ?", {document}).toInt();
+    }
+    static int idOf(const char *table, const QString &name)
+    {
+        return DbConnection::queryValue(QStringLiteral("SELECT %1Id FROM %1 WHERE Name = ?").arg(QLatin1String(table)),
+                                        {name})
+            .toInt();
+    }
+
+    // The node on show is the selected one, with its type's menu alone on
+    // the bar (none for an empty menu name).
+    void checkShown(const QString &expected, const QString &menu)
+    {
+        QTRY_COMPARE(m_window->shownKey(), tree()->selectedKey());
+        QCOMPARE(m_window->shownKey(), expected);
+        for (const char *m : kTypeMenus)
+            QVERIFY2(onBar(m) == (menu == QLatin1String(m)), m);
+    }
+
+    // Answers the named dialog's name box with the keyboard alone.
+    static void nameByKeys(const char *dialog, const QString &name)
+    {
+        DialogDriver::whenShown(dialog, [name](QDialog *d) {
+            QLineEdit *box = DialogDriver::box(d, "txtName");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, name);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    }
+
+    // The document Document > Print Document opens its dialog for; 0 for
+    // none.
+    int printTarget()
+    {
+        int target = 0;
+        DialogDriver::whenShown("frmPrintDocument", [&target](QDialog *d) {
+            target = int(static_cast<frmPrintDocument *>(d)->DocumentId);
+            d->reject();
+        });
+        action("mnuPopupDocumentPrint")->trigger();
+        return target;
+    }
+
+    // Ctrl+S through the window, as a user presses it.
+    void scanKey()
+    {
+        QVERIFY(activate());
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+
+    // Presses key in the focused control until target has the focus. The
+    // window is made active first: offscreen, a closed dialog leaves no
+    // window active.
+    bool tabTo(QWidget *target, Qt::Key key = Qt::Key_Tab)
+    {
+        if (!activate() || !QApplication::focusWidget())
+            return false;
+        for (int i = 0; i < 20 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        return target->hasFocus();
+    }
+
+    // Right-clicks a node as the window system does (the press selects it,
+    // the menu opens on the press) and chooses an item of its menu.
+    void rightClickAndChoose(const QString &nodeKey, const char *actionName)
+    {
+        QAction *item = action(actionName);
+        const QPoint at = tree()->visualItemRect(tree()->node(nodeKey)).center();
+        QTest::mousePress(tree()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTimer::singleShot(0, this, [item] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree()->viewport(), &click);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        NavWindowFixture::init();
+        SaneTestDevice::configure();
+        Settings::setValue("SetupScanSettings", "True");
+        Settings::setValue("TWAINSource", "test:0");
+        Settings::setValue("TWAINADF", "N");
+        Settings::setValue("TWAINImageType", "document");
+        Settings::setValue("DocScanType", "Grayscale");
+        Settings::setValue("DocDPIOverride", "75");
+        Settings::setValue("AfterScan", "RETURN");
+        m_cabinet = cabinet("Home");
+        m_drawer = drawer(m_cabinet, "Bills");
+        m_folder = folder(m_drawer, "Power");
+        m_march = document(m_folder, "March");
+        m_april = document(m_folder, "April");
+        jpegPage(m_march, 1);
+        jpegPage(m_april, 1);
+    }
+
+    // Each way the selection moves brings its node on show with its menu;
+    // Ctrl+S scans into it and Print Document prints it when it is a
+    // document. Each starts with another node on show.
+    void eachWayShowsTheSelectedNode_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("added");  // the type Insert adds
+        QTest::newRow("Insert on the root") << "Insert" << "ROOT" << "CAB";
+        QTest::newRow("Insert on a cabinet") << "Insert" << "CAB" << "DRW";
+        QTest::newRow("Insert on a drawer") << "Insert" << "DRW" << "FLD";
+        QTest::newRow("Insert on a folder") << "Insert" << "FLD" << "DOC";
+        QTest::newRow("Insert on a document") << "Insert" << "DOC" << "DOC";
+        QTest::newRow("Find") << "Find" << "DOC" << "";
+        QTest::newRow("Down, then a pause") << "Down" << "FLD" << "";
+        QTest::newRow("Down, then Enter") << "Enter" << "FLD" << "";
+        QTest::newRow("right-click, Print Document") << "right-click" << "DOC" << "";
+        QTest::newRow("Delete of the document on show") << "Delete" << "DOC" << "";
+    }
+    void eachWayShowsTheSelectedNode()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, start);
+        QFETCH(QString, added);
+        load();
+        const QHash<QString, QString> starts{{"ROOT", "ROOT"},
+                                             {"CAB", key("CAB", m_cabinet)},
+                                             {"DRW", key("DRW", m_drawer)},
+                                             {"FLD", key("FLD", m_folder)},
+                                             {"DOC", key("DOC", m_march)}};
+        show(starts[start]);
+        tree()->expandNode(starts[start]);
+        QVERIFY(activate());
+        tree()->setFocus();
+        const char *dialogs[] = {"frmCabinet", "frmDrawer", "frmFolder", "frmDocument"};
+        int printedByPopup = 0;
+        QString expected = QStringLiteral("ROOTFOUND");
+        if (way == "Insert") {
+            const int level = int(QStringList{"CAB", "DRW", "FLD", "DOC"}.indexOf(added));
+            nameByKeys(dialogs[level], "Added");
+            QTest::keyClick(tree(), Qt::Key_Insert);
+            const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
+            expected = key(qPrintable(added), idOf(tables[level], "Added"));
+        } else if (way == "Find") {
+            DialogDriver::whenShown("frmFind", [](QDialog *d) {
+                QLineEdit *box = DialogDriver::box(d, "txtKeywords");
+                box->setText("April");
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        } else if (way == "Down" || way == "Enter") {
+            QTest::keyClick(tree(), Qt::Key_Down);
+            // Nothing is listed on the way.
+            QCOMPARE(m_window->shownKey(), starts[start]);
+            if (way == "Enter") {
+                QTest::keyClick(tree(), Qt::Key_Return);
+                QCOMPARE(m_window->shownKey(), tree()->selectedKey());
+            }
+            expected = key("DOC", m_april);
+        } else if (way == "right-click") {
+            DialogDriver::whenOpened("frmPrintDocument", [&printedByPopup](QDialog *d) {
+                printedByPopup = int(static_cast<frmPrintDocument *>(d)->DocumentId);
+                d->reject();
+            });
+            rightClickAndChoose(key("DOC", m_april), "mnuPopupDocumentPrint");
+            QCOMPARE(printedByPopup, m_april);
+            expected = key("DOC", m_april);
+        } else if (way == "Delete") {
+            m_prompt->answers3 = {Prompt::Answer::Yes};
+            QTest::keyClick(tree(), Qt::Key_Delete);
+            expected = key("FLD", m_folder);
+        }
+        // The menu of the node on show, by its type.
+        const QHash<QString, QString> menus{{"CAB", "mnuPopupCabinet"},
+                                            {"DRW", "mnuPopupDrawer"},
+                                            {"FLD", "mnuPopupFolder"},
+                                            {"DOC", "mnuPopupDocument"}};
+        const QString type = expected.left(3);
+        checkShown(expected, menus.value(type));
+
+        m_prompt->messages.clear();
+        if (type == "DOC") {
+            // Ctrl+S scans into the document on show, and Print Document
+            // prints it.
+            const int document = int(NodeKeys::parseKey(expected)->id);
+            const int before = pagesOf(document);
+            scanKey();
+            QTRY_COMPARE(pagesOf(document), before + 1);
+            QCOMPARE(printTarget(), document);
+        } else if (type != "FLD") {
+            // Nothing is scanned into a node that takes no page.
+            scanKey();
+            QCOMPARE(m_prompt->messages, QStringList{"Please click on a folder or document to scan to."});
+        }
+    }
+
+    // Holding Down lists nothing on the way: only the node the keys stop on
+    // comes on show, once they pause.
+    void heldDownShowsOnlyWhereItStops()
+    {
+        load();
+        show(key("FLD", m_folder));
+        tree()->expandNode(key("FLD", m_folder));
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Up);
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(m_window->shownKey(), key("FLD", m_folder));
+        QCOMPARE(tree()->selectedKey(), key("DOC", m_april));
+        QTest::qWait(NavShownNode::KeyPauseMs / 2);
+        QCOMPARE(m_window->shownKey(), key("FLD", m_folder));
+        checkShown(key("DOC", m_april), "mnuPopupDocument");
+        QCOMPARE(pane()->documentId(), m_april);
+    }
+
+    // A locked cabinet added or reached with the keys says it is locked and
+    // asks nothing; Enter asks for the password, and a refusal leaves it
+    // selected and locked.
+    void lockedCabinetAsksOnlyOnEnter()
+    {
+        const int locked = cabinet("Vault", "pw");
+        drawer(locked, "Deeds");
+        load();
+        // The dialogs' Add of a cabinet with a password shows it locked.
+        m_window->AddCabinetToNavTree(locked, "Vault");
+        checkShown(key("CAB", locked), "");
+        QCOMPARE(list()->emptyText(), NavShownNode::lockedText("Vault"));
+        show(key("CAB", m_cabinet));
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Down);
+        while (tree()->selectedKey() != key("CAB", locked) && tree()->selectedKey() != "ROOT")
+            QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(tree()->selectedKey(), key("CAB", locked));
+        checkShown(key("CAB", locked), "");
+        QCOMPARE(m_prompt->passwordPrompts, 0);
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->emptyText(), NavShownNode::lockedText("Vault"));
+        QCOMPARE(m_window->position().CurrentCabinetId, -1);
+
+        m_prompt->passwords = {QStringLiteral("wrong")};
+        QTest::keyClick(tree(), Qt::Key_Return);
+        QCOMPARE(m_prompt->passwordPrompts, 1);
+        checkShown(key("CAB", locked), "");
+        QCOMPARE(list()->emptyText(), NavShownNode::lockedText("Vault"));
+
+        m_prompt->passwords = {QStringLiteral("pw")};
+        QTest::keyClick(tree(), Qt::Key_Return);
+        checkShown(key("CAB", locked), "mnuPopupCabinet");
+        QCOMPARE(list()->keys(), QStringList{key("DRW", idOf("Drawer", "Deeds"))});
+        QVERIFY(list()->emptyText().isEmpty());
+    }
+
+    // A cabinet built with the keyboard alone: Insert at each level, a scan,
+    // a page moved to another document, a search and its found document
+    // opened. At each step the node on show is the selected one, and no
+    // mouse event reaches the program.
+    void buildsACabinetByKeyboardAlone()
+    {
+        MouseCounter mouse;
+        qApp->installEventFilter(&mouse);
+        load();
+        QVERIFY(activate());
+        tree()->setFocus();
+        // The focus marks the first node without selecting it: Enter opens it.
+        QTest::keyClick(tree(), Qt::Key_Home);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN("ROOT", "mnuPopupRoot");
+
+        const struct
+        {
+            const char *dialog;
+            const char *name;
+            const char *type;
+            const char *menu;
+        } levels[] = {{"frmCabinet", "Finances", "CAB", "mnuPopupCabinet"},
+                      {"frmDrawer", "Banks", "DRW", "mnuPopupDrawer"},
+                      {"frmFolder", "Statements", "FLD", "mnuPopupFolder"},
+                      {"frmDocument", "January", "DOC", "mnuPopupDocument"}};
+        const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
+        for (int i = 0; i < 4; ++i) {
+            nameByKeys(levels[i].dialog, levels[i].name);
+            QTest::keyClick(tree(), Qt::Key_Insert);
+            CHECK_SHOWN(key(levels[i].type, idOf(tables[i], levels[i].name)), levels[i].menu);
+        }
+        const int january = idOf("Document", "January");
+        scanKey();
+        QTRY_COMPARE(pagesOf(january), 1);
+        CHECK_SHOWN(key("DOC", january), "mnuPopupDocument");
+        QCOMPARE(pane()->model()->rowCount(), 1);
+
+        // A second document beside it, then the page moved there.
+        nameByKeys("frmDocument", "February");
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Insert);
+        const int february = idOf("Document", "February");
+        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
+        QTest::keyClick(tree(), Qt::Key_Down);  // "January" sorts after "February"
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(key("DOC", january), "mnuPopupDocument");
+        QAbstractItemView *thumbs = pane()->lvwThumb();
+        QVERIFY(tabTo(thumbs));
+        QTest::keyClick(thumbs, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(thumbs, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(PageClipboard::cutList().CutPageCount(), 1);
+        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
+        QTest::keyClick(tree(), Qt::Key_Up);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
+        QVERIFY(tabTo(thumbs));
+        QTest::keyClick(thumbs, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(pagesOf(february), 1);
+        QCOMPARE(pagesOf(january), 0);
+        QCOMPARE(pane()->model()->rowCount(), 1);
+
+        // A search, then its found document opened with the keys.
+        DialogDriver::whenShown("frmFind", [](QDialog *d) {
+            QLineEdit *box = DialogDriver::box(d, "txtKeywords");
+            box->setText("February");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        CHECK_SHOWN("ROOTFOUND", "");
+        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
+        const QString found = key("FDC", february);
+        for (int i = 0; i < 5 && tree()->selectedKey() != found; ++i)
+            QTest::keyClick(tree(), Qt::Key_Down);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(found, "");
+        QCOMPARE(pane()->documentId(), february);
+        QCOMPARE(pane()->model()->rowCount(), 1);
+
+        qApp->removeEventFilter(&mouse);
+        QCOMPARE(mouse.events, 0);
+    }
+};
+
+VLM_TEST_MAIN(NavSelectionTest)
+#include "NavSelectionTest.moc"
