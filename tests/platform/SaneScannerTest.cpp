@@ -165,6 +165,10 @@ private Q_SLOTS:
         QCOMPARE(batch.pages.size(), 1);
         QCOMPARE(batch.pages.first().width(), 433);
         QVERIFY(batch.pages.first().height() > 0);
+        // The next configuration is a flatbed again: the backend stays
+        // loaded between cases, yet a case's options end with the case.
+        SaneTestDevice::configure();
+        QCOMPARE(scan(request(ScanMode::Gray, 100)).pages.value(0).size(), QSize(314, 393));
     }
 
     void threePassColour_data()

@@ -10,7 +10,10 @@
 namespace SaneTestDevice {
 
 // Writes the configuration with these test.conf lines, such as
-// "test-picture \"Color pattern\"", after the two devices every case has.
+// "test-picture \"Color pattern\"", after the backend's defaults and the two
+// devices every case has; options of an earlier call do not carry over.
+// Keeps the backend loaded for the rest of the process, so a leak report
+// can name it.
 void configure(const QStringList &options = {});
 
 // The line that makes every read of the device end in that status, such
