@@ -7,6 +7,7 @@
 #include <QLockFile>
 
 #include <cerrno>
+#include <csignal>
 
 #include "core/Prompt.h"
 #include "platform/DataFolder.h"
@@ -128,6 +129,11 @@ void initApplication()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellumark"));
     // Scanned pages at 600 dpi are larger than Qt's default image limit.
     QImageReader::setAllocationLimit(1024);
+    // A write into a pipe or socket whose reader is gone (a scanner
+    // backend's reader thread after a jam or a cancel, a mail server that
+    // hung up) fails with EPIPE, which the writer reports, rather than end
+    // the whole program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::optional<Failure> checkDriver()

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <unistd.h>
 
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
@@ -352,6 +353,20 @@ private Q_SLOTS:
         Startup::initApplication();
         QCOMPARE(QImageReader::allocationLimit(), 1024);
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("VLM"));
+    }
+
+    // A write into a pipe nobody reads any more fails with EPIPE; it does
+    // not end the program.
+    void closedPipeIsAnError()
+    {
+        Startup::initApplication();
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        ::close(ends[0]);
+        errno = 0;
+        QCOMPARE(::write(ends[1], "x", 1), ssize_t(-1));
+        QCOMPARE(errno, EPIPE);
+        ::close(ends[1]);
     }
 };
 
