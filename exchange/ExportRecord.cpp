@@ -126,6 +126,9 @@ void Writer::start(const QString &cabinetFolder)
     m_used = false;
     m_own = false;
     m_before = -1;
+    m_last.clear();
+    QByteArray bytes;
+    m_paths = read(m_path, &bytes) == 0 ? paths(bytes) : QSet<QString>();
 }
 
 int Writer::startNew(const QByteArray &line)
@@ -147,13 +150,27 @@ int Writer::startNew(const QByteArray &line)
 
 int Writer::add(const QString &relative)
 {
+    // Nothing to take back until a line is written: one already there is
+    // an earlier one's.
+    m_before = -1;
+    m_last.clear();
+    if (m_paths.contains(relative))
+        return 0;
+    const int error = append(relative);
+    if (error == 0) {
+        m_paths.insert(relative);
+        m_last = relative;
+    }
+    m_used = m_used || error == 0;
+    return error;
+}
+
+int Writer::append(const QString &relative)
+{
     QByteArray bytes = line(relative);
     const int fd = m_own ? openUnshared(QFile::encodeName(m_path), O_RDWR | O_APPEND) : -1;
-    if (fd < 0) {
-        const int error = startNew(bytes);
-        m_used = m_used || error == 0;
-        return error;
-    }
+    if (fd < 0)
+        return startNew(bytes);
     m_before = ::lseek(fd, 0, SEEK_END);
     // A line a power cut left without its end gets one, so that it does not
     // run into this one.
@@ -165,12 +182,19 @@ int Writer::add(const QString &relative)
         error = errno;
     // A line written in part would name another file.
     if (error != 0)
-        takeBack();
-    m_used = m_used || error == 0;
+        truncateToBefore();
     return error;
 }
 
 void Writer::takeBack()
+{
+    if (!m_last.isEmpty())
+        m_paths.remove(m_last);
+    m_last.clear();
+    truncateToBefore();
+}
+
+void Writer::truncateToBefore()
 {
     if (m_before < 0)
         return;

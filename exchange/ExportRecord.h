@@ -48,23 +48,34 @@ public:
     // as no other name shares it, else it is replaced again.
     void start(const QString &cabinetFolder);
     // Adds relative before its file is written: 0, or the errno of the
-    // write, which leaves the record as it was.
+    // write, which leaves the record as it was. A path the record names
+    // already is not added again, so exporting over the files of an
+    // earlier export, kept, does not make the record grow.
     int add(const QString &relative);
     // Takes the line added last out again: its file was not written.
     void takeBack();
+    // Whether the record names relative: a path it held at start (one that
+    // could be read) or one added since and not taken back.
+    bool names(const QString &relative) const { return m_paths.contains(relative); }
 
     QString path() const { return m_path; }
     // Whether a line went to the record since start.
     bool used() const { return m_used; }
 
 private:
+    // Writes the line of relative: 0 or the errno, the record as it was.
+    int append(const QString &relative);
     // A new record in place of the one there: its lines, then line.
     int startNew(const QByteArray &line);
+    // Cuts the record back to its size before the line added last.
+    void truncateToBefore();
 
     QString m_path;
     bool m_used = false;
     bool m_own = false;     // the record is the file this writer made
     qint64 m_before = -1;   // the record's size before the line added last
+    QSet<QString> m_paths;  // what the record names
+    QString m_last;         // the path added last, until it is taken back
 };
 
 } // namespace ExportRecord

@@ -33,7 +33,8 @@ class ExportRecordTest : public QObject
 
 private Q_SLOTS:
     // The writer goes on after the lines a record holds (ending a line a
-    // power cut left short), takes back the line of a file not written,
+    // power cut left short), adds no line it holds already (an export kept
+    // over an earlier one), takes back the line of a file not written,
     // and never writes to a record that shares its file with another name:
     // one found so (a backup made with "cp -al" or "rsync --link-dest")
     // or one linked while the export runs keeps exactly what it held.
@@ -51,6 +52,8 @@ private Q_SLOTS:
                                           << "D/F/G/Pa\r\n" + written;
         QTest::newRow("hard-linked") << old << true << false << old + written;
         QTest::newRow("linked meanwhile") << old << false << true << old + written;
+        const QByteArray kept = ExportRecord::line("D/F/G/Page 1.jpg") + old;
+        QTest::newRow("names it already") << kept << false << false << kept + ExportRecord::line("VLM.txt");
     }
     void writerKeepsSharedRecords()
     {
@@ -78,6 +81,9 @@ private Q_SLOTS:
 
         QTEST(TestFiles::read(record), "after");
         QVERIFY(writer.used());
+        QVERIFY(writer.names("D/F/G/Page 1.jpg"));
+        QVERIFY(!writer.names("D/F/G/Page 2.jpg"));
+        QCOMPARE(writer.names("D/F/G/Page 9.jpg"), found.contains("Page 9"));
         QCOMPARE(linksOf(record), nlink_t(1));
         if (linkedBefore || linkedMeanwhile)
             QCOMPARE(TestFiles::read(snapshot), snapshotHolds);
