@@ -113,6 +113,9 @@ private:
     FileCopier::Result writeTreeFile(const QString &relative, const QString &name,
                                      const std::function<FileCopier::Result(const QString &target)> &write);
     bool writeText(const QString &relative, const QString &name, const QByteArray &bytes, const QString &shown);
+    // The name a page goes out under in the directory relative (see
+    // CabinetExport::ExportCabinet); a name tried is added to taken.
+    QString freePageName(const QString &relative, const QString &name, QSet<QString> &taken) const;
     void exportLevel(int level, const Row &row, const QString &relative, const QString &shown);
     void exportPages(RecordId documentId, const QString &relative);
     Source checkSource(const QString &stored, bool shortcut, QString *source) const;
@@ -133,6 +136,10 @@ private:
     QStringList m_written;         // files written on the current disk
     CabinetExport::ExportResult m_result;
     bool m_stop = false;
+    // The destination held an earlier export without a record that can be
+    // read: its files cannot be told from others, and those of the names
+    // written are replaced.
+    bool m_replaceByName = false;
     int m_files = 0;               // tree files written, on every disk
     bool m_errorShown = false;
     // Set by a disk question, cleared by the next write that succeeds: a
@@ -364,6 +371,30 @@ Exporter::Source Exporter::checkSource(const QString &stored, bool shortcut, QSt
     return QFileInfo(*source).isFile() ? Source::Own : Source::Refused;
 }
 
+QString Exporter::freePageName(const QString &relative, const QString &name, QSet<QString> &taken) const
+{
+    if (m_replaceByName)
+        return name;
+    const QString below = relative.mid(m_cabinetDir.size() + 1);
+    const QString recorded = below.isEmpty() ? QString() : below + QLatin1Char('/');
+    const QString directory = m_dest + relative + QLatin1Char('/');
+    // A file there that the record does not name is not the export's: a
+    // user's, which stays as it is.
+    const auto othersAt = [&](const QString &candidate) {
+        return PathFacts::kindOf(directory + candidate) != PathFacts::Kind::Missing
+               && !m_record.names(recorded + candidate);
+    };
+    if (!othersAt(name))
+        return name;
+    // The next copy of the name reads back as the same page: "Page 3 (2).jpg".
+    const QString base = copyOf(name).base;
+    QString candidate;
+    do {
+        candidate = uniqueName(base, taken, true);
+    } while (othersAt(candidate));
+    return candidate;
+}
+
 void Exporter::exportPages(RecordId documentId, const QString &relative)
 {
     const QList<Pages::NamedPage> pages = Pages::namedDocumentPages(documentId);
@@ -386,7 +417,8 @@ void Exporter::exportPages(RecordId documentId, const QString &relative)
         }
         status(QStringLiteral("Copy file"), sourceName);
         const Outcome outcome = perform([&] {
-            return writeTreeFile(relative, name,
+            // Asked again on each disk: another disk holds other files.
+            return writeTreeFile(relative, freePageName(relative, name, taken),
                                  [&](const QString &target) { return m_copier.copyFile(source, target); });
         });
         if (outcome == Outcome::Done) {
@@ -444,6 +476,8 @@ bool Exporter::handlePreviousExport(const QString &folderName, const QString &sh
         return true;
     Prompt::Answer answer = m_previous == Previous::Keep ? Prompt::Answer::No : Prompt::Answer::Yes;
     const bool recorded = PreviousExport::hasRecord(*folder);
+    QByteArray record;
+    m_replaceByName = ExportRecord::read(*folder + QLatin1Char('/') + RecordFileName, &record) != 0;
     const QString question = PreviousExport::question(QDir::toNativeSeparators(*folder), recorded);
     // Without a record only the marker would go: the one choice left is
     // whether to export into the folder at all.

@@ -64,7 +64,13 @@ struct ExportResult
 // destination holds an earlier export of the cabinet, options.previous
 // says what becomes of it; Cancel at its question writes nothing and shows
 // no end message (declined). Without a record of that export only its
-// marker goes, and the question (Yes, No) says its files stay. A page whose file is missing is passed over and not counted; one
+// marker goes, and the question (Yes, No) says its files stay. A page
+// never goes out over a file (or link, or folder) in its directory that
+// the record of that disk does not name, a user's: it takes the next copy
+// of its name ("Page 3 (2).jpg", which imports as page 3) and that file
+// stays; only over an earlier export without a record that can be read,
+// whose files cannot be told from others, is a file of its name replaced.
+// A page whose file is missing is passed over and not counted; one
 // whose file is not its own (PageFileScope: a crafted Filename naming the
 // database, a file of the data folder or one outside the page folders) is
 // not copied and is named after the end message. Directories and files

@@ -259,7 +259,7 @@ QString question(const QString &cabinetFolder, bool recorded)
             .arg(cabinetFolder);
     return QStringLiteral("'%1' already holds an export of this cabinet.  Remove that export's page files, "
                           "details files and marker first, so that the folder holds the cabinet as it is now?\n\n"
-                          "No: files of the same name are replaced and the others are kept.\n"
+                          "No: that export's files of the same name are replaced and the others are kept.\n"
                           "Cancel: nothing is exported.")
         .arg(cabinetFolder);
 }

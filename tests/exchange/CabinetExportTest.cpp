@@ -1,5 +1,6 @@
 #include "exchange/CabinetExport.h"
 #include "exchange/CabinetImport.h"
+#include "exchange/CabinetTree.h"
 #include "exchange/ExportRecord.h"
 #include "exchange/PreviousExport.h"
 
@@ -309,21 +310,25 @@ private Q_SLOTS:
 
     // A link placed in the destination where the export puts a directory
     // or a file is never written through: a directory level that is a link
-    // is passed over and named, a file that is a link is replaced by the
-    // file itself, and what the link points at stays as it was.
+    // is passed over and named, a details file that is a link is replaced
+    // by the file itself, a page goes beside a link at its name (the record
+    // names no such link) under the next copy of its name, and what the
+    // link points at stays as it was.
     void linkInDestination_data()
     {
-        QTest::addColumn<QString>("link");    // relative to the destination
-        QTest::addColumn<bool>("directory");  // the link stands for a directory
-        QTest::newRow("cabinet directory") << "Span" << true;
-        QTest::newRow("document directory") << "Span/D/F/G" << true;
-        QTest::newRow("marker file") << "Span/VLM.txt" << false;
-        QTest::newRow("page file") << "Span/D/F/G/Page 1.jpg" << false;
+        QTest::addColumn<QString>("link");      // relative to the destination
+        QTest::addColumn<bool>("directory");    // the link stands for a directory
+        QTest::addColumn<QString>("writtenAs"); // where the file goes, when not at the link
+        QTest::newRow("cabinet directory") << "Span" << true << "";
+        QTest::newRow("document directory") << "Span/D/F/G" << true << "";
+        QTest::newRow("marker file") << "Span/VLM.txt" << false << "";
+        QTest::newRow("page file") << "Span/D/F/G/Page 1.jpg" << false << "Span/D/F/G/Page 1 (2).jpg";
     }
     void linkInDestination()
     {
         QFETCH(QString, link);
         QFETCH(bool, directory);
+        QFETCH(QString, writtenAs);
         const int cabinet = cabinetOfPages(1, 10);
         const QString dest = newDestination();
         const QString elsewhere = newDestination("elsewhere");
@@ -344,8 +349,10 @@ private Q_SLOTS:
             QVERIFY(result.skipped.constFirst().startsWith(link + ": "));
             QCOMPARE(prompt.kinds.constLast(), FakePrompt::Kind::Warning);
         } else {
-            QVERIFY(!QFileInfo(linkPath).isSymLink());
-            QVERIFY(QFileInfo(linkPath).isFile());
+            const QString written = writtenAs.isEmpty() ? linkPath : dest + "/" + writtenAs;
+            QCOMPARE(QFileInfo(linkPath).isSymLink(), !writtenAs.isEmpty());
+            QVERIFY(!QFileInfo(written).isSymLink());
+            QVERIFY(QFileInfo(written).isFile());
             QCOMPARE(prompt.messages, QStringList{"Export complete. 1 pages copied."});
         }
     }
@@ -591,6 +598,61 @@ private Q_SLOTS:
         expected.sort();
         QCOMPARE(listing(c), expected);
         QCOMPARE(PreviousExport::find(dest, "Span").has_value(), exported.contains("VLM.txt"));
+    }
+
+    // A page never goes out over a file that the record does not name (a
+    // user's, or a folder): it takes the next copy of its name, which
+    // imports as the same page, and the file stays as it is; over its own
+    // files (Yes or No) and into a folder no export used alike. Over an
+    // earlier export without a record, whose files cannot be told from
+    // others, a file of its name is replaced, as the question says.
+    void pageNameTakenByAnotherFile_data()
+    {
+        QTest::addColumn<QString>("earlier");   // "recorded", "unrecorded" or "none"
+        QTest::addColumn<Prompt::Answer>("answer");
+        QTest::addColumn<QString>("other");     // what lies at "Page 3.jpg" before; "/" ends a folder
+        QTest::addColumn<QString>("writtenAs");
+        const QString free = "Page 3 (2).jpg";
+        QTest::newRow("Yes over its record") << "recorded" << Prompt::Answer::Yes << "Page 3.jpg" << free;
+        QTest::newRow("No over its record") << "recorded" << Prompt::Answer::No << "Page 3.jpg" << free;
+        QTest::newRow("no earlier export") << "none" << Prompt::Answer::Yes << "Page 3.jpg" << free;
+        QTest::newRow("a folder of that name") << "none" << Prompt::Answer::Yes << "Page 3.jpg/" << free;
+        QTest::newRow("earlier export without a record")
+            << "unrecorded" << Prompt::Answer::Yes << "Page 3.jpg" << "Page 3.jpg";
+    }
+    void pageNameTakenByAnotherFile()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(Prompt::Answer, answer);
+        QFETCH(QString, other);
+        QFETCH(QString, writtenAs);
+        RecordId doc = -1;
+        const RecordId cabinet = cabinetOfPages(2, 100, &doc);
+        const QString dest = newDestination();
+        const QString g = dest + "/Span/D/F/G/";
+        FakePrompt prompt;
+        if (earlier != "none")
+            QCOMPARE(run(cabinet, dest).PagesCopied, 2);
+        if (earlier == "unrecorded")
+            QVERIFY(QFile::remove(dest + "/Span/" + CabinetTree::RecordFileName));
+        const QByteArray page3(100, 'z');
+        PageFixture::storedPage(doc, 3, page3);
+        if (other.endsWith('/'))
+            QVERIFY(QDir().mkpath(g + other));
+        else
+            TestFiles::writeFile(g + other, "mine");
+        prompt.answers3 = {answer};
+        prompt.answers = {true};
+
+        QCOMPARE(run(cabinet, dest).PagesCopied, 3);
+
+        QStringList expected{"Page 1.jpg", "Page 2.jpg", other, writtenAs};
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(listing(g), expected);
+        QCOMPARE(TestFiles::read(g + writtenAs), page3);
+        if (writtenAs != other && !other.endsWith('/'))
+            QCOMPARE(TestFiles::read(g + other), QByteArray("mine"));
     }
 
     // Clearing an earlier export never follows a link and removes only what
