@@ -194,11 +194,20 @@ bool Exporter::nextDisk()
     if (!syncDisk())
         return false;
     ++m_result.ExportDiskNumber;
-    const std::optional<QString> path = DiskPrompt::askForDisk(
-        QStringLiteral("Please insert disk #%1").arg(m_result.ExportDiskNumber), withoutSlash(m_dest), true);
-    if (!path) {
-        m_result.cancelled = true;
-        return false;
+    const QString question = QStringLiteral("Please insert disk #%1").arg(m_result.ExportDiskNumber);
+    std::optional<QString> path;
+    for (;;) {
+        path = DiskPrompt::askForDisk(question, withoutSlash(m_dest), true);
+        if (!path) {
+            m_result.cancelled = true;
+            return false;
+        }
+        // A folder chosen for the next disk is held to the first one's
+        // rule: the tree never goes among the archive's own files.
+        const QString archive = ExchangeRules::archiveFolderAt(withSlash(*path) + m_cabinetDir);
+        if (archive.isEmpty())
+            break;
+        Prompt::instance().warning(ExchangeRules::insideProgramMessage(archive));
     }
     m_dest = withSlash(*path);
     m_made.clear();

@@ -13,7 +13,9 @@ class FileCopier;
 // first in name order at every level: its directories (every one, empty
 // ones too), the marker, the description files and a byte-for-byte copy
 // of every page file. When the disk fills, the partial file is removed and
-// the user is asked for the next disk ("Please insert disk #2"); the write
+// the user is asked for the next disk ("Please insert disk #2"; a folder
+// chosen for it whose cabinet folder would be among the archive's is
+// refused as the first one is, and the question comes again); the write
 // is repeated there at the same relative path, and later levels write
 // their own directories and description files there. Nothing written is
 // ever repeated, so later disks hold no marker. Each file is named in the

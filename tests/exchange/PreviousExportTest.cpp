@@ -10,6 +10,7 @@
 #include "tests/support/FakePrompt.h"
 #include "tests/support/PageFixture.h"
 #include "tests/support/RecordFixture.h"
+#include "tests/support/SmallDisks.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -116,21 +117,28 @@ private Q_SLOTS:
 
     // An export whose cabinet folder is the data folder, holds it or lies
     // inside a storage folder is refused with the data-folder message
-    // naming that folder, before any question; nothing is written.
+    // naming that folder, before any question; nothing is written. A
+    // folder chosen for the next disk is refused alike, and the disk is
+    // asked for again.
     void exportRefusesArchiveFolder_data()
     {
         QTest::addColumn<QString>("output");    // <data>: the data folder; <storage>: a cabinet's storage folder
         QTest::addColumn<QString>("cabinet");   // <name>: named like the data folder; <parent>: like its parent
         QTest::addColumn<QString>("named");     // the folder the message names
-        QTest::newRow("is the data folder") << "<data>/.." << "<name>" << "<data>";
-        QTest::newRow("holds the data folder") << "<data>/../.." << "<parent>" << "<data>";
-        QTest::newRow("inside a storage folder") << "<storage>" << "Cab" << "<storage>";
+        QTest::addColumn<int>("disk");          // the disk the output is chosen for
+        QTest::newRow("is the data folder") << "<data>/.." << "<name>" << "<data>" << 1;
+        QTest::newRow("holds the data folder") << "<data>/../.." << "<parent>" << "<data>" << 1;
+        QTest::newRow("inside a storage folder") << "<storage>" << "Cab" << "<storage>" << 1;
+        QTest::newRow("next disk at the data folder") << "<data>/.." << "<name>" << "<data>" << 2;
+        QTest::newRow("next disk inside the data folder") << "<data>" << "Cab" << "<data>" << 2;
+        QTest::newRow("next disk at a storage folder") << "<storage>" << "Cab" << "<storage>" << 2;
     }
     void exportRefusesArchiveFolder()
     {
         QFETCH(QString, output);
         QFETCH(QString, cabinet);
         QFETCH(QString, named);
+        QFETCH(int, disk);
         const QString data = DataFolder::path();
         const QString storage = TestFiles::madeTempPath(QStringLiteral("storage %1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(storage));
@@ -148,13 +156,24 @@ private Q_SLOTS:
         const QStringList dataBefore = listing(data);
         const QStringList storageBefore = listing(storage);
         FakePrompt prompt;
+        // On disk 2: the first disk is full at the page.
+        const QString first = TestFiles::madeTempPath(QStringLiteral("first disk %1").arg(QTest::currentDataTag()));
+        SmallDisks disks;
+        disks.addFullTarget(first + "/" + cabinet + "/D/F/G/Page 1.jpg");
+        prompt.diskAnswers = {Prompt::DiskAnswer::ChooseFolder, Prompt::DiskAnswer::Cancel};
+        prompt.folders = {output};
+        CabinetExport::ExportOptions options;
+        options.copier = &disks;
 
-        const CabinetExport::ExportResult result = CabinetExport::ExportCabinet(id, output);
+        const CabinetExport::ExportResult result = CabinetExport::ExportCabinet(id, disk == 1 ? output : first, options);
 
-        QVERIFY(result.outputRefused);
-        QCOMPARE(prompt.messages, QStringList{ExchangeRules::insideProgramMessage(named)});
-        QCOMPARE(prompt.kinds, QList<FakePrompt::Kind>{FakePrompt::Kind::Warning});
-        QVERIFY(prompt.questions.isEmpty());
+        const QString refusal = ExchangeRules::insideProgramMessage(named);
+        QCOMPARE(result.outputRefused, disk == 1);
+        const QStringList messages{refusal, QStringLiteral("Export cancelled. 0 pages copied.")};
+        const QString question = QStringLiteral("Please insert disk #2");
+        QCOMPARE(prompt.messages, messages.mid(0, disk));
+        QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Warning);
+        QCOMPARE(prompt.questions, QStringList(2 * (disk - 1), question));
         QCOMPARE(listing(data), dataBefore);
         QCOMPARE(listing(storage), storageBefore);
     }
