@@ -98,13 +98,16 @@ public:
     // Clears the directory open at fd, relative ("" for the cabinet's
     // own); true when anything below it was removed.
     bool clear(int fd, const QString &relative, int level);
-    // Once everything else went: the record emptied, the marker, then the
-    // record.
+    // Once everything else went: the record emptied (but for what was
+    // passed over), the marker, then the record when it names nothing.
     void removeMarker(int fd);
     PreviousExport::Cleared result() const { return m_result; }
 
 private:
     bool done() const { return m_result.error.has_value(); }
+    // The lines of the record's paths at an archive's name, which the
+    // clearing passes over.
+    QByteArray leftNamed() const;
     bool written(int level, const QString &path, const QString &name) const;
     bool removeFile(int fd, const QByteArray &raw, const QString &relative);
     bool clearDirectory(int fd, const Entry &entry, const QString &relative, int level);
@@ -212,9 +215,12 @@ void Clearer::removeMarker(int fd)
         return;
     // The record is emptied first: a marker found with an empty record
     // stands for nothing more to remove. It is replaced, never truncated:
-    // another name (a backup's hard link) may share its file.
+    // another name (a backup's hard link) may share its file. What was
+    // left for an archive's name (a drawer "Pages") stays named, so the
+    // next export knows those files as its own.
+    const QByteArray left = m_record ? leftNamed() : QByteArray();
     if (m_record) {
-        const int error = ExportRecord::replace(m_folder + QLatin1Char('/') + CabinetTree::RecordFileName, {});
+        const int error = ExportRecord::replace(m_folder + QLatin1Char('/') + CabinetTree::RecordFileName, left);
         if (error != 0)
             fail(error, CabinetTree::RecordFileName);
     }
@@ -222,8 +228,22 @@ void Clearer::removeMarker(int fd)
         if (!done())
             removeFile(fd, marker, QFile::decodeName(marker));
     }
-    if (!done() && m_record)
+    if (!done() && m_record && left.isEmpty())
         removeFile(fd, QFile::encodeName(CabinetTree::RecordFileName), CabinetTree::RecordFileName);
+}
+
+QByteArray Clearer::leftNamed() const
+{
+    QStringList paths;
+    for (const QString &path : std::as_const(*m_record)) {
+        if (archiveName(path.section(QLatin1Char('/'), 0, 0)))
+            paths.append(path);
+    }
+    paths.sort();
+    QByteArray lines;
+    for (const QString &path : std::as_const(paths))
+        lines += ExportRecord::line(path);
+    return lines;
 }
 
 } // namespace

@@ -32,7 +32,9 @@
 // export's files, once every other one is gone, so that while any is left
 // the next export asks again. The record is emptied before it (replaced
 // by an empty one: ExportRecord) and removed after it: a marker found with
-// an empty record stands for nothing more to remove.
+// an empty record stands for nothing more to remove. Only the paths it
+// names at an archive's name (a drawer "Pages"), which stay, stay in it:
+// the record is kept, and the next export knows those files as its own.
 namespace PreviousExport {
 
 // The cabinet's directory folderName in destination when it holds an

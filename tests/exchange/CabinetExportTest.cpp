@@ -655,6 +655,25 @@ private Q_SLOTS:
             QCOMPARE(TestFiles::read(g + other), QByteArray("mine"));
     }
 
+    // A drawer named like the page store is passed over by the clearing,
+    // and its files stay named in the record: exported again, they are
+    // the export's own and replaced, never doubled beside.
+    void drawerNamedLikePageStore()
+    {
+        const RecordId cabinet = RecordFixture::cabinet("Span");
+        const RecordId drawer = RecordFixture::drawer(cabinet, "Pages");
+        const RecordId doc = RecordFixture::document(RecordFixture::folder(drawer, "F"), "G");
+        PageFixture::storedPage(doc, 1, QByteArray(100, 'a'));
+        const QString dest = newDestination();
+        FakePrompt prompt;
+        QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        for (int again = 0; again < 2; ++again) {
+            prompt.answers3 = {Prompt::Answer::Yes};
+            QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        }
+        QCOMPARE(listing(dest + "/Span/Pages/F/G"), QStringList{"Page 1.jpg"});
+    }
+
     // Clearing an earlier export never follows a link and removes only what
     // its record names: a link standing for a page file goes and what it
     // points at stays; a drawer that is a link is not entered; the user's

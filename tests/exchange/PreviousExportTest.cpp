@@ -35,7 +35,9 @@ private Q_SLOTS:
     // nothing else: without a record only the marker goes, whatever the
     // names; an empty folder the user made stays; an archive's own files are never touched, and the data folder
     // is refused whole. The record is replaced, never written in place, so
-    // a backup snapshot's hard link to it keeps its lines.
+    // a backup snapshot's hard link to it keeps its lines; it goes, unless
+    // it names what was passed over for an archive's name (a drawer
+    // "Pages"), which it goes on naming alone.
     void clearing_data()
     {
         QTest::addColumn<QString>("place");          // "tree": a folder of its own; "data": the data folder
@@ -44,10 +46,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("recorded");   // the record's lines
         QTest::addColumn<QStringList>("left");       // the listing after; unused when refused
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("recordLeft");   // the record's lines after; none: it is gone
         const QStringList exported{"VLM.txt", "D/F/G/Page 1.jpg"};
         QTest::newRow("hard-linked record")
             << "tree" << QStringList{"VLM.txt", "D/F/G/Page 1.jpg", "D/notes.txt"} << true << exported
-            << QStringList{"D/", "D/notes.txt"} << false;
+            << QStringList{"D/", "D/notes.txt"} << false << QStringList();
         QTest::newRow("marker without record")
             << "tree"
             << QStringList{"VLM.txt", "Cabinet.txt", "D/Drawer.txt", "D/F/G/Document.txt", "D/F/G/Page 1.jpg",
@@ -55,14 +58,15 @@ private Q_SLOTS:
             << false << QStringList()
             << QStringList{"Cabinet.txt", "D/", "D/Drawer.txt", "D/F/", "D/F/G/", "D/F/G/Document.txt",
                            "D/F/G/Page 1.jpg", "D/F/G/Page 2 (2).jpg"}
-            << false;
+            << false << QStringList();
         QTest::newRow("user's empty folders")
             << "tree" << QStringList{"VLM.txt", "My Empty Drawer/", "D/F/Empty document/", "D/F/G/Page 1.jpg"}
-            << true << exported << QStringList{"D/", "D/F/", "D/F/Empty document/", "My Empty Drawer/"} << false;
+            << true << exported << QStringList{"D/", "D/F/", "D/F/Empty document/", "My Empty Drawer/"} << false
+            << QStringList();
         QTest::newRow("folders the export made")
             << "tree" << QStringList{"VLM.txt", "Gone drawer/", "D/F/Empty document/", "D/notes.txt", "My Empty Drawer/"}
             << true << QStringList{"VLM.txt", "Gone drawer/", "D/", "D/F/", "D/F/Empty document/"}
-            << QStringList{"D/", "D/notes.txt", "My Empty Drawer/"} << false;
+            << QStringList{"D/", "D/notes.txt", "My Empty Drawer/"} << false << QStringList();
         QTest::newRow("an old archive's files")
             << "tree"
             << QStringList{"VLM.txt", "vlm.mdb", "vlm.mdb-journal", "vlm.lock", "Pages/0000000/1.jpg",
@@ -70,12 +74,18 @@ private Q_SLOTS:
             << true
             << QStringList{"VLM.txt", "vlm.mdb", "vlm.mdb-journal", "vlm.lock", "Pages/0000000/1.jpg",
                            "Thumbs/0000000/1.jpg", "D/F/G/Page 1.jpg"}
-            << QStringList{"Pages/", "Pages/0000000/", "Pages/0000000/1.jpg", "Thumbs/", "Thumbs/0000000/",
-                           "Thumbs/0000000/1.jpg", "vlm.lock", "vlm.mdb", "vlm.mdb-journal"}
-            << false;
+            << QStringList{".VLM files.txt", "Pages/", "Pages/0000000/", "Pages/0000000/1.jpg", "Thumbs/",
+                           "Thumbs/0000000/", "Thumbs/0000000/1.jpg", "vlm.lock", "vlm.mdb", "vlm.mdb-journal"}
+            << false
+            << QStringList{"Pages/0000000/1.jpg", "Thumbs/0000000/1.jpg", "vlm.lock", "vlm.mdb", "vlm.mdb-journal"};
+        QTest::newRow("a drawer named like the page store")
+            << "tree" << QStringList{"VLM.txt", "Pages/F/G/Page 1.jpg", "D/F/G/Page 1.jpg"} << true
+            << QStringList{"VLM.txt", "Pages/", "Pages/F/", "Pages/F/G/", "Pages/F/G/Page 1.jpg", "D/F/G/Page 1.jpg"}
+            << QStringList{".VLM files.txt", "Pages/", "Pages/F/", "Pages/F/G/", "Pages/F/G/Page 1.jpg"} << false
+            << QStringList{"Pages/", "Pages/F/", "Pages/F/G/", "Pages/F/G/Page 1.jpg"};
         QTest::newRow("output at the data folder")
             << "data" << QStringList{"VLM.txt", "Pages/0000000/1.jpg"} << true
-            << QStringList{"VLM.txt", "vlm.mdb", "Pages/0000000/1.jpg"} << QStringList() << true;
+            << QStringList{"VLM.txt", "vlm.mdb", "Pages/0000000/1.jpg"} << QStringList() << true << QStringList();
     }
     void clearing()
     {
@@ -85,6 +95,7 @@ private Q_SLOTS:
         QFETCH(QStringList, recorded);
         QFETCH(QStringList, left);
         QFETCH(bool, refused);
+        QFETCH(QStringList, recordLeft);
         const QString folder = place == "data" ? DataFolder::path() : TestFiles::madeTempPath(QTest::currentDataTag());
         QVERIFY(QDir().mkpath(folder));
         for (const QString &file : files) {
@@ -113,6 +124,11 @@ private Q_SLOTS:
         QCOMPARE(listing(folder), refused ? before : left);
         if (withRecord)
             QCOMPARE(TestFiles::read(snapshot), record);
+        QByteArray linesLeft;
+        for (const QString &line : recordLeft)
+            linesLeft += ExportRecord::line(line);
+        if (!refused && !recordLeft.isEmpty())
+            QCOMPARE(TestFiles::read(folder + "/" + CabinetTree::RecordFileName), linesLeft);
     }
 
     // An export whose cabinet folder is the data folder, holds it or lies
