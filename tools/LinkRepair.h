@@ -43,9 +43,9 @@ inline const QString FiledDocumentPrefix = QStringLiteral("Page files found ");
 // user's, never renamed: the page of its own id when that id is free, else
 // a shortcut page to it. Storage folders are listed once each, by where
 // they lead, and only where pages may lie (never the home or the data
-// folder). Thumbnails found are kept; missing ones are made. Names with two
-// dots (temporaries), links and what lies outside its id's bucket are left
-// alone. In a folder that is not there nothing is filed: the report says
+// folder). Thumbnails found are kept; missing ones are made in "Thumbs"
+// only, none in a storage folder. Names with two dots (temporaries), links
+// and what lies outside its id's bucket are left alone. In a folder that is not there nothing is filed: the report says
 // how many files were left there. It needs a database of the current
 // version; an older one files nothing and says so.
 //

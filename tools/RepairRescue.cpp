@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "imaging/ThumbnailMaker.h"
+#include "platform/DataFolder.h"
 #include "platform/PathFacts.h"
 #include "store/Database.h"
 #include "store/FileKinds.h"
@@ -121,10 +122,13 @@ PageBirth::NewPage pageOf(const Unnamed &file, RecordId documentId)
 }
 
 // Makes the thumbnails the filed images lack, on every core, a few at a
-// time so the progress window keeps up. Nothing is written through a
-// bucket of "Thumbs" that is a link. False when stopped.
+// time so the progress window keeps up. Only in the data folder's "Thumbs":
+// an image filed in a storage folder, which is the user's, gets none there
+// (the page pane makes it when the page is shown). Nothing is written
+// through a bucket of "Thumbs" that is a link. False when stopped.
 bool makeThumbnails(const QVector<PageBirth::Born> &born)
 {
+    const QString thumbs = QDir::cleanPath(DataFolder::thumbsFolder());
     const int chunk = qMax(1, QThread::idealThreadCount()) * 4;
     for (qsizetype start = 0; start < born.size(); start += chunk) {
         if (stopped())
@@ -133,7 +137,7 @@ bool makeThumbnails(const QVector<PageBirth::Born> &born)
         QVector<ThumbnailMaker::Job> jobs;
         for (qsizetype i = start; i < end; ++i) {
             const PageBirth::Born &page = born.at(i);
-            if (page.imagePath.isEmpty() || page.thumbPath.isEmpty())
+            if (page.imagePath.isEmpty() || !PathFacts::isInside(QDir::cleanPath(page.thumbPath), thumbs))
                 continue;
             // Whatever stands there, a link too, is kept.
             const QFileInfo thumb(page.thumbPath);

@@ -16,7 +16,8 @@
 // where they lie. Inside the page store a file whose id has a row moves to
 // a free id; outside it no file is ever renamed or moved: it is filed as
 // the page of its own id when that id is free, else as a shortcut page to
-// it. Thumbnails found are kept, missing ones made.
+// it. Thumbnails found are kept, missing ones made in the data folder's
+// "Thumbs" only: nothing is written into a storage folder.
 namespace RepairRescue {
 
 // What the look into the storage folders found.

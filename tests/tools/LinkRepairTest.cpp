@@ -67,7 +67,7 @@ QString relativeToData(const QString &path)
 }
 
 // Lays a file at a path of the data folder: a page image (in the page
-// store or the storage folder "own") is a real JPEG,
+// store or the storage folders "own" and "pics") is a real JPEG,
 // each of its own size so that no two hold the same bytes; anything else
 // holds its own path.
 void lay(const QString &relative)
@@ -75,7 +75,8 @@ void lay(const QString &relative)
     const QString path = data(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString name = QFileInfo(path).fileName();
-    const bool pageFolder = relative.startsWith(QLatin1String("Pages/")) || relative.startsWith(QLatin1String("own/"));
+    const bool pageFolder = relative.startsWith(QLatin1String("Pages/")) || relative.startsWith(QLatin1String("own/"))
+        || relative.startsWith(QLatin1String("pics/"));
     if (pageFolder && name.endsWith(QLatin1String(".jpg")))
         TestImages::writeJpeg(path, QSize(40 + name.section(QLatin1Char('.'), 0, 0).toInt(), 60), 96);
     else
@@ -617,12 +618,16 @@ private Q_SLOTS:
         QCOMPARE(DbConnection::queryValue("SELECT COUNT(*) FROM Document WHERE Name = '<Repaired Data>'").toInt(), 0);
         if (!filed.isEmpty()) {
             QCOMPARE(pagesOf(documents.first()), filed);
-            // Each filed image has its thumbnail: the one found, or one made.
+            // Each image filed in the page store has its thumbnail: the one
+            // found, or one made; one filed in a storage folder, the user's,
+            // gets none written there.
             for (const QString &page : filed) {
                 const QStringList parts = page.split(' ');
-                if (parts.at(3) == "N")
-                    QVERIFY2(QFileInfo(PagePaths::GetThumbFilePath(parts.at(0).toLongLong())).size() > 0,
-                             qPrintable(page));
+                const QString thumb = PagePaths::GetThumbFilePath(parts.at(0).toLongLong());
+                if (parts.at(3) == "N" && parts.at(1).startsWith("Pages/"))
+                    QVERIFY2(QFileInfo(thumb).size() > 0, qPrintable(page));
+                else if (parts.at(3) == "N")
+                    QVERIFY2(!QFileInfo::exists(QFileInfo(thumb).path()), qPrintable(page));
             }
         }
         DbConnection::close();
@@ -651,6 +656,10 @@ private Q_SLOTS:
             << QStringList{"%/pics"} << QStringList{"pics/1.jpg", "pics/2.jpg", "pics/5.jpg", "pics/holiday.jpg"}
             << QStringList{"4 pics/1.jpg 0 Y", "5 pics/2.jpg 0 Y", "6 pics/5.jpg 0 Y"}
             << "\n3 page files without a page were filed under <Repaired Data>.";
+        QTest::newRow("the user's pictures, one of a free id")
+            << QStringList{"%/pics"} << QStringList{"pics/1.jpg", "pics/9.jpg"}
+            << QStringList{"4 pics/1.jpg 0 Y", "9 pics/9.jpg 1 N"}
+            << "\n2 page files without a page were filed under <Repaired Data>.";
         QTest::newRow("the data folder as a storage path")
             << QStringList{"%"} << QStringList{"7.jpg"} << QStringList{} << "";
     }
