@@ -662,6 +662,8 @@ private Q_SLOTS:
             << "\n2 page files without a page were filed under <Repaired Data>.";
         QTest::newRow("the data folder as a storage path")
             << QStringList{"%"} << QStringList{"7.jpg"} << QStringList{} << "";
+        QTest::newRow("the home folder as a storage path")
+            << QStringList{"~/"} << QStringList{"~/1.jpg", "~/7.jpg"} << QStringList{} << "";
     }
     // A cabinet's storage folder is the user's: its files no row names are
     // filed where they lie, under their own id when it is free, else as
@@ -676,20 +678,28 @@ private Q_SLOTS:
         TestEnvironment::openFreshDatabase();
         layRows(3);
         QVERIFY(QDir().mkpath(data("own")) && QFile::link(data("own"), data("own-link")));
-        for (const QString &path : storage) {
-            RecordFixture::insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES (?, 1, ?)",
-                                  {path, QString(path).replace("%", DataFolder::path())});
-        }
+        // "~" is the home folder, "%" the data folder.
+        const auto placed = [](QString path) {
+            return path.replace("~", QDir::homePath()).replace("%", DataFolder::path());
+        };
+        for (const QString &path : storage)
+            RecordFixture::insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES (?, 1, ?)", {path, placed(path)});
         DbConnection::close();
         QHash<QString, QByteArray> laid;
         for (const QString &file : files) {
-            lay(file);
-            laid.insert(file, TestFiles::hashOf(data(file)));
+            if (file.startsWith("~/"))
+                TestImages::writeJpeg(placed(file), QSize(40, 60), 96);
+            else
+                lay(file);
+            laid.insert(file, TestFiles::hashOf(file.startsWith("~/") ? placed(file) : data(file)));
         }
 
         QCOMPARE(LinkRepair::FixBrokenLinks().texts(), QStringList{report(0) + lines});
-        for (auto it = laid.cbegin(); it != laid.cend(); ++it)
-            QVERIFY2(TestFiles::hashOf(data(it.key())) == *it, qPrintable(it.key()));
+        for (auto it = laid.cbegin(); it != laid.cend(); ++it) {
+            const QString path = it.key().startsWith("~/") ? placed(it.key()) : data(it.key());
+            QVERIFY2(TestFiles::hashOf(path) == *it, qPrintable(it.key()));
+        }
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + "/Thumbs"));
         QVERIFY(!QFileInfo::exists(data("pics/Thumbs")));
         QVERIFY(!QFileInfo::exists(data("pics/4.jpg")));
         DbConnection::open(ToolsFiles::GetDbPath());
