@@ -115,19 +115,31 @@ void syncFolder(const QString &path)
         throw *failure;
 }
 
-// True for a name the program gives a file in a bucket folder, judged on
-// its bytes: a page id's digits, then in "Pages" nothing, ".jpg" or the
-// extension of the file a tree import copied there, or in "Thumbs" ".jpg"
-// (any letter case); in both also the temporary "<id>.jpg." and six
-// letters or digits that a killed write leaves.
-bool programGives(std::string_view name, const QString &folderName)
+// True when a name begins with the id of a page of the bucket folder of
+// key, written as the program writes ids: no zero in front.
+bool startsWithIdOf(std::string_view name, qint64 key)
 {
+    const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
+    if (digits == 0 || digits > 18 || name.front() == '0')
+        return false;
+    qint64 id = 0;
+    for (std::size_t i = 0; i < digits; ++i)
+        id = id * 10 + (name[i] - '0');
+    return PageBuckets::keyOf(id) == key;
+}
+
+// True for a name the program gives a file in the bucket folder of key,
+// judged on its bytes: the id of a page of that bucket, then in "Pages"
+// nothing, ".jpg" or the extension of the file a tree import copied there,
+// or in "Thumbs" ".jpg" (any letter case); in both also the temporary
+// "<id>.jpg." and six letters or digits that a killed write leaves.
+bool programGives(std::string_view name, const QString &folderName, qint64 key)
+{
+    if (!startsWithIdOf(name, key))
+        return false;
     if (ThumbnailTempSweep::isTemporaryName(name))
         return true;
-    const std::size_t digits = name.find_first_not_of("0123456789");
-    if (digits == 0)
-        return false;
-    const std::string_view rest = name.substr(std::min(digits, name.size()));
+    const std::string_view rest = name.substr(std::min(name.find_first_not_of("0123456789"), name.size()));
     if (folderName == DataFolder::ThumbsFolderName)
         return rest.size() == 4 && qstrnicmp(rest.data(), ".jpg", 4) == 0;
     return rest.empty() || (rest.front() == '.' && rest.find('.', 1) == std::string_view::npos);
@@ -144,9 +156,10 @@ void sweepBucket(const QString &folderName, const FolderListing &store, const QS
     if (listing.failed())
         throw listingError(listing);
     const QByteArray prefix = QFile::encodeName(path) + '/';
+    const qint64 key = PageBuckets::keyOfName(bucket);
     const qsizetype keptBefore = kept.size();
     for (const FolderEntry &entry : listing.entries) {
-        if (entry.kind == FolderEntry::Kind::Other && programGives(bytesOf(entry), folderName))
+        if (entry.kind == FolderEntry::Kind::Other && programGives(bytesOf(entry), folderName, key))
             unlinkBytes(prefix + entry.bytes);
         else
             kept.append(folderName + QLatin1Char('/') + bucket + QLatin1Char('/') + entry.name);

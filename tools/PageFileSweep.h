@@ -57,11 +57,11 @@ ToolResult DeleteThumbnails();
 QString databaseQuestion();
 
 // Deletes what the program put in the page store ("Pages" and "Thumbs"):
-// inside each bucket folder the page images "<id>.jpg", the copies a tree
-// import made of other files ("<id>" with their own extension), the
-// thumbnails and the temporaries a killed write left, then the bucket
-// folder when that left it empty; and the staging folders of a killed
-// import. Then the journal files and last the database, whatever it is:
+// inside each bucket folder, named by the ids of that bucket's pages, the
+// page images "<id>.jpg", the copies a tree import made of other files
+// ("<id>" with their own extension), the thumbnails and the temporaries a
+// killed write left, then the bucket folder when that left it empty; and
+// the staging folders of a killed import. Then the journal files and last the database, whatever it is:
 // the window asks first (databaseQuestion). Refuses while vlm runs. A store
 // folder that cannot be looked into is reported ("DeletePageFiles Error
 // #<n> - <description>") before anything is deleted. A page file that

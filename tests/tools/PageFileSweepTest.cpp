@@ -173,9 +173,9 @@ private Q_SLOTS:
 
         // Without a database the folders are still swept.
         QDir(DataFolder::path()).mkpath("Pages/0000001");
-        TestFiles::write(data("Pages/0000001/5.jpg"), "page");
+        TestFiles::write(data("Pages/0000001/1005.jpg"), "page");
         QCOMPARE(PageFileSweep::StartOver().texts(), QStringList{StartOverKeptLayout});
-        QVERIFY(!QFile::exists(data("Pages/0000001/5.jpg")));
+        QVERIFY(!QFile::exists(data("Pages/0000001/1005.jpg")));
     }
 
     // A page file that cannot be deleted is a failure, not a completion,
@@ -232,6 +232,12 @@ private Q_SLOTS:
                                                            << "Thumbs/0000000/mine.txt";
         QTest::newRow("a page's name of another type in Thumbs") << QByteArray("Thumbs/0000001")
                                                                  << QByteArray("1000.png") << "Thumbs/0000001/1000.png";
+        QTest::newRow("a page's name of another bucket") << QByteArray("Pages/0000000") << QByteArray("2024.pdf")
+                                                         << "Pages/0000000/2024.pdf";
+        QTest::newRow("a thumbnail's name of another bucket") << QByteArray("Thumbs/0000000")
+                                                              << QByteArray("1500.jpg") << "Thumbs/0000000/1500.jpg";
+        QTest::newRow("an id with a zero in front") << QByteArray("Pages/0000001") << QByteArray("01000.jpg")
+                                                    << "Pages/0000001/01000.jpg";
         QTest::newRow("a name that is not valid UTF-8") << QByteArray("Pages/0000000") << QByteArray("caf\xe9.jpg")
                                                         << QStringLiteral("Pages/0000000/caf\uFFFD.jpg");
     }
