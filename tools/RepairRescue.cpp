@@ -196,26 +196,36 @@ StorageFiles storageFiles(const QSet<QString> &filenames, const FolderPresence::
 {
     StorageFiles files;
     const PageFileScope scope;
-    QSet<QString> listed;
+    // Each folder once, by where it leads, with every way the cabinets
+    // spell it: the rows of any of them count towards its presence.
+    QStringList roots;
+    QHash<QString, QStringList> spellings;
     for (const QString &stored : Records::storageFolders()) {
         const QString root = scope.storageRoot(stored);
-        if (root.isEmpty() || listed.contains(root) || !QFileInfo(root).isDir())
+        if (root.isEmpty() || !QFileInfo(root).isDir())
             continue;
-        listed.insert(root);
+        if (!spellings.contains(root))
+            roots.append(root);
+        spellings[root].append(QDir::cleanPath(stored));
+    }
+    for (const QString &root : std::as_const(roots)) {
         const DataFolder::FolderListing listing = DataFolder::listFolder(root);
         if (listing.failed()) {
             files.lookFailures.append(listing.errorText());
             continue;
         }
-        const QString spelled = QDir::cleanPath(stored);
-        const QVector<Unnamed> found = unnamedIn(listing, spelled, filenames);
+        const QStringList &spelled = spellings.value(root);
+        const QVector<Unnamed> found = unnamedIn(listing, spelled.first(), filenames);
         if (found.isEmpty())
             continue;
-        if (FolderPresence::isThere(root, tally.of(spelled)) && FolderPresence::isThere(root, tally.of(root))) {
+        bool there = FolderPresence::isThere(root, tally.of(root));
+        for (const QString &spelling : spelled)
+            there = there && FolderPresence::isThere(root, tally.of(spelling));
+        if (there) {
             files.unnamed += found;
         } else {
             files.leftCount += found.size();
-            files.left.append(RepairJudging::leftText(spelled, found.size()));
+            files.left.append(RepairJudging::leftText(spelled.first(), found.size()));
         }
     }
     return files;

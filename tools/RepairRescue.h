@@ -32,7 +32,8 @@ struct StorageFiles
 // The files "<id>.jpg" of the cabinets' own storage folders that no row
 // names: each folder once, by its real path, only where PageFileScope
 // gives pages a place (never the home or the data folder), and only where
-// it is there by the count of its rows (tally). filenames: every stored
+// it is there by the count of its rows (tally), under its real path and
+// under every path a cabinet spells it by. filenames: every stored
 // Filename, cleaned.
 StorageFiles storageFiles(const QSet<QString> &filenames, const FolderPresence::Tally &tally);
 

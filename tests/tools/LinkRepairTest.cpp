@@ -718,6 +718,11 @@ private Q_SLOTS:
         QTest::newRow("another disk at a storage folder")
             << "storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
             << "The storage folder \"%\" holds none of the 2 pages filed there: is its disk connected?";
+        // One cabinet spells the folder, another reaches it by a link and
+        // has the pages: its rows count all the same.
+        QTest::newRow("another disk at a storage folder two cabinets spell")
+            << "twin storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
+            << "The storage folder \"%-link\" holds none of the 2 pages filed there: is its disk connected?";
         QTest::newRow("another archive's disk at the page store")
             << "store" << QStringList{"0000001/1500.jpg", "0000001/1501.jpg"}
             << "The page folder \"%\" holds none of its 2 pages: is its disk connected?";
@@ -741,6 +746,14 @@ private Q_SLOTS:
             DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {disk, cab});
             linkedPage(doc, disk + "/10.jpg");
             linkedPage(doc, disk + "/11.jpg");
+        } else if (place == "twin storage") {
+            QFile::remove(disk + "-link");
+            QVERIFY(QDir().mkpath(disk) && QFile::link(disk, disk + "-link"));
+            RecordFixture::insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES ('Spelled', 1, ?)", {disk});
+            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?",
+                                  {disk + "-link", cab});
+            linkedPage(doc, disk + "-link/10.jpg");
+            linkedPage(doc, disk + "-link/11.jpg");
         } else {
             linkedPage(doc);
             linkedPage(doc);
@@ -761,6 +774,7 @@ private Q_SLOTS:
                                  .arg(folder);
         QCOMPARE(LinkRepair::FixBrokenLinks().texts(),
                  QStringList{report(0, 2) + "\n" + QString(note).replace("%", folder) + left});
+        QVERIFY(!QFileInfo::exists(disk + "/Thumbs"));
         QCOMPARE(treeOf(disk), before);
         QVERIFY(!QFileInfo::exists(DataFolder::thumbsFolder() + "/0000001"));
         DbConnection::open(ToolsFiles::GetDbPath());
