@@ -58,7 +58,7 @@ Look lookInPageStore()
     }
 }
 
-FolderPresence::Count pageStoreCount(bool looked)
+FolderPresence::Count storeCount(bool looked)
 {
     const Look look = looked ? lookInPageStore() : Look::NoneFound;
     FolderPresence::Count count;
@@ -116,6 +116,12 @@ Count countOf(const QString &path)
     return count;
 }
 
+Count pageStoreCount()
+{
+    const QString folder = QDir::cleanPath(DataFolder::pagesFolder());
+    return storeCount(QFileInfo(folder).isDir() && holdsEntries(folder));
+}
+
 void Tally::add(const QString &filename, bool found)
 {
     Count &count = m_direct[parentOf(QDir::cleanPath(filename))];
@@ -145,7 +151,7 @@ std::optional<QString> writeRefusal(Rows rows, const QString &path)
 {
     const QString folder = QDir::cleanPath(path);
     const Count count = rows == Rows::PageStore
-        ? pageStoreCount(QFileInfo(folder).isDir() && holdsEntries(folder))
+        ? storeCount(QFileInfo(folder).isDir() && holdsEntries(folder))
         : countOf(folder);
     if (isThere(folder, count))
         return std::nullopt;

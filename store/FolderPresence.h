@@ -47,6 +47,11 @@ bool namesFileIn(const QString &filename, const QString &folder);
 // Throws AppError.
 Count countOf(const QString &folder);
 
+// The page store's count: its rows (the pages without a Filename) and
+// whether the file of one is found in "Pages" (looked for only while it
+// holds something). Throws AppError.
+Count pageStoreCount();
+
 // The same count over rows already in memory, as link repair holds them:
 // add every stored Filename once with whether its file was found, then ask
 // for any folder.

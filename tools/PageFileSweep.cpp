@@ -9,6 +9,7 @@
 #include "platform/StartOverMarker.h"
 #include "platform/ThumbnailTempSweep.h"
 #include "store/Database.h"
+#include "store/FolderPresence.h"
 #include "tools/ToolsFiles.h"
 
 #include <QDir>
@@ -251,6 +252,36 @@ int countSwept(const FolderListing &store, const QString &folderName)
                              [&](const FolderEntry &e) { return isProgramFolder(e, folderName); }));
 }
 
+// Why the page store may not be emptied now, or nothing: "Pages" is a
+// link (a store moved to another disk) to a folder that holds none of the
+// files its rows name, the empty mount point of a disk that is not
+// connected or another disk in its place. With the database gone, every
+// page file on that disk would come back as a page once it is connected.
+// Asked only of a database that opens; throws AppError.
+std::optional<QString> absentPageStore()
+{
+    const QString pages = DataFolder::pagesFolder();
+    if (PathFacts::kindOf(pages) != PathFacts::Kind::Link || !QFileInfo(pages).isDir())
+        return std::nullopt;
+    QString unusable;
+    if (!ToolsFiles::OpenToolsDatabase(&unusable))
+        return std::nullopt;
+    FolderPresence::Count count;
+    try {
+        count = FolderPresence::pageStoreCount();
+    } catch (const AppError &) {
+        DbConnection::close();
+        throw;
+    }
+    DbConnection::close();
+    if (FolderPresence::isThere(pages, count))
+        return std::nullopt;
+    return FolderPresence::pageStoreMessage(PathFacts::resolvedPath(pages), count.named)
+        + QStringLiteral(" Nothing was deleted. If that disk is lost for good, remove the link \"%1\" and start over"
+                         " again.")
+              .arg(pages);
+}
+
 } // namespace
 
 namespace PageFileSweep {
@@ -372,6 +403,10 @@ ToolResult StartOver()
     if (!result.entries.isEmpty())
         return result;
     try {
+        if (const std::optional<QString> absent = absentPageStore()) {
+            result.add(ToolResult::Kind::Warning, *absent);
+            return result;
+        }
         StartOverMarker::write(databaseThere());
     } catch (const AppError &e) {
         result.add(ToolResult::Kind::Error, QStringLiteral("StartOver Error #%1 - %2").arg(e.code).arg(e.text));

@@ -3,6 +3,7 @@
 #include "store/Startup.h"
 #include "tests/support/CancellingProgressView.h"
 #include "tests/support/ReadOnlyFolder.h"
+#include "tests/support/RecordFixture.h"
 #include "tests/support/RecordingProgressView.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -438,6 +439,55 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(data(other)), qPrintable(other));
         if (how == "unreadable")
             QVERIFY(QFile::exists(path + "/0000000/1.jpg"));
+    }
+
+    void startOverOverAStoreOnAnotherDisk_data()
+    {
+        QTest::addColumn<int>("pages");           // page-store rows, pages 1 and on
+        QTest::addColumn<QStringList>("files");   // on the disk "Pages" leads to
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("an empty mount point") << 2 << QStringList{} << true;
+        QTest::newRow("another disk in its place") << 2 << QStringList{"0000001/1500.jpg"} << true;
+        QTest::newRow("its disk, one page there") << 2 << QStringList{"0000000/2.jpg"} << false;
+        QTest::newRow("an empty disk, no pages yet") << 0 << QStringList{} << false;
+    }
+    // "Pages" linked to a disk that holds none of its pages' files (the
+    // disk not connected): the database, which names those files, and
+    // everything else stay, and the warning names the disk's folder.
+    void startOverOverAStoreOnAnotherDisk()
+    {
+        QFETCH(int, pages);
+        QFETCH(QStringList, files);
+        QFETCH(bool, refused);
+        TestEnvironment::openFreshDatabase();
+        const RecordId doc = RecordFixture::documentInNewFolder();
+        for (int i = 0; i < pages; ++i)
+            RecordFixture::linkedPage(doc);
+        DbConnection::close();
+        const QString disk = TestEnvironment::root() + "/store-disk";
+        QDir(disk).removeRecursively();
+        QVERIFY(QDir().mkpath(disk));
+        for (const QString &file : files)
+            TestFiles::writeFile(disk + "/" + file, "page");
+        QDir(data("Pages")).removeRecursively();
+        QVERIFY(QFile::link(disk, data("Pages")));
+        TestFiles::writeFile(data("Thumbs/0000000/1.jpg"), "thumb");
+
+        const ToolResult r = PageFileSweep::StartOver();
+        QCOMPARE(QFile::exists(data("vlm.mdb")), refused);
+        QCOMPARE(QFile::exists(data("Thumbs/0000000/1.jpg")), refused);
+        QVERIFY(!QFile::exists(data("vlm.startover")));
+        if (!refused) {
+            QVERIFY2(r.succeeded(), qPrintable(r.texts().join('|')));
+            return;
+        }
+        QCOMPARE(r.entries.size(), 1);
+        QCOMPARE(r.entries.first().kind, ToolResult::Kind::Warning);
+        QCOMPARE(r.texts().first(), "The page folder \"" + disk + "\" holds none of its 2 pages: is its disk connected?"
+                                    " Nothing was deleted. If that disk is lost for good, remove the link \""
+                                    + data("Pages") + "\" and start over again.");
+        for (const QString &file : files)
+            QVERIFY(QFile::exists(disk + "/" + file));
     }
 
     // While vlm runs nothing is deleted.
