@@ -115,6 +115,9 @@ void frmNavTree::settleBeforeCommands()
     for (QAction *a : findChildren<QAction *>())
         connect(a, &QAction::triggered, shown, &NavShownNode::settle);
     connect(m_ui->tvwMain, &NavTree::keyCommandRequested, shown, &NavShownNode::settle);
+    // A menu's access key is matched against the menus on the bar: a
+    // selection waiting to be shown brings its own menu there first.
+    connect(m_ui->tvwMain, &NavTree::shortcutKeyComing, shown, &NavShownNode::settle);
     connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
     connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }
