@@ -115,6 +115,9 @@ Q_SIGNALS:
     // Ctrl, Alt or Meta, or a function key) is about to be pressed in the
     // tree, before any shortcut it stands for is looked up.
     void shortcutKeyComing();
+    // The keyboard focus left the tree for another control or another
+    // window (not for a popup, which gives it back when it closes).
+    void focusLeft();
     void nodeDoubleClicked(const QString &key);
     // The selected node changed; key is the new one, empty for none.
     void selectionMoved(const QString &key, NavTree::SelectionCause cause);

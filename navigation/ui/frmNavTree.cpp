@@ -118,6 +118,9 @@ void frmNavTree::settleBeforeCommands()
     // A menu's access key is matched against the menus on the bar: a
     // selection waiting to be shown brings its own menu there first.
     connect(m_ui->tvwMain, &NavTree::shortcutKeyComing, shown, &NavShownNode::settle);
+    // Keys and clicks elsewhere act on what the right-hand side shows: the
+    // node the keys stopped on is there before they reach it.
+    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::settle);
     connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
     connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }

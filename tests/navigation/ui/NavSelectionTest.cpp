@@ -320,6 +320,24 @@ private Q_SLOTS:
         checkShown(key("FLD", m_folder), "mnuPopupFolder");
     }
 
+    // Leaving the tree in the pause (Tab to the list) brings the node the
+    // keys stopped on to the right-hand side at once: keys there act on
+    // what it shows.
+    void leavingTheTreeShowsItsSelectionAtOnce()
+    {
+        load();
+        show(key("DRW", m_drawer));
+        tree()->expandNode(key("DRW", m_drawer));
+        QVERIFY(activate());
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(tree()->selectedKey(), key("FLD", m_folder));
+        QCOMPARE(m_window->shownKey(), key("DRW", m_drawer));
+        QVERIFY(tabTo(list()));
+        QCOMPARE(m_window->shownKey(), key("FLD", m_folder));
+        QCOMPARE(list()->count(), 2);
+    }
+
     // A locked cabinet added or reached with the keys says it is locked and
     // asks nothing; Enter asks for the password, and a refusal leaves it
     // selected and locked.
