@@ -47,12 +47,20 @@ void NavShownNode::refreshTree()
         buildTree();
         m_ui.tvwMain->expandNode(Root);
     });
-    // The list now shows the cabinets and the tree selects nothing: the
-    // next click on any node lists it again, and no node's menu is left.
+    // The node on show before may be gone: the root takes the selection and
+    // is on show with its menu, as the list shows the cabinets.
+    m_follow.stop();
     m_shownKey.clear();
     m_shownLocked = false;
     m_ui.lvwMain->setEmptyText(QString());
-    applyBarAndPosition();
+    if (!m_ui.tvwMain->contains(Root)) {
+        applyBarAndPosition();
+        return;
+    }
+    m_following = true;
+    m_ui.tvwMain->selectNode(Root);
+    m_following = false;
+    guard([this] { showCabinets(); });
 }
 
 void NavShownNode::restoreLastNode(const QString &key)

@@ -48,7 +48,8 @@ public:
     // Rebuilds the tree from the database; an empty cabinet table makes the
     // sample cabinet. Throws AppError.
     void buildTree();
-    // Rebuilds the tree and forgets the node on show; a failure is told.
+    // Rebuilds the tree and shows its root, selected, with its menu; a
+    // failure is told.
     void refreshTree();
     // Selects and lists the node selected at the last exit when it is still
     // there and its cabinet is open, then puts the position at the selection.

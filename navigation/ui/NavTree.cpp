@@ -439,6 +439,25 @@ void NavTree::keyPressEvent(QKeyEvent *event)
     QTreeWidget::keyPressEvent(event);
 }
 
+bool NavTree::event(QEvent *event)
+{
+    // A popup (a node's menu, the bar's) takes the focus only while it is
+    // open; the selection it leaves settles when it closes.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        Q_EMIT focusLeft();
+    // Shortcuts are looked up before the key reaches keyPressEvent: the
+    // window gets its say first, so that the bar's menus and commands are
+    // those of the selected node when the key is matched to them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool withModifier = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+        if ((withModifier || functionKey) && state() != QAbstractItemView::EditingState)
+            Q_EMIT shortcutKeyComing();
+    }
+    return QTreeWidget::event(event);
+}
+
 void NavTree::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu follows the selected node, which a right press has just set.

@@ -111,6 +111,13 @@ Q_SIGNALS:
     void keyCommandRequested(int key, int modifiers, const QString &nodeKey);
     // Any key pressed in the tree, before it is handled.
     void keyPressed();
+    // A key that may be a shortcut or a menu's access key (one held with
+    // Ctrl, Alt or Meta, or a function key) is about to be pressed in the
+    // tree, before any shortcut it stands for is looked up.
+    void shortcutKeyComing();
+    // The keyboard focus left the tree for another control or another
+    // window (not for a popup, which gives it back when it closes).
+    void focusLeft();
     void nodeDoubleClicked(const QString &key);
     // The selected node changed; key is the new one, empty for none.
     void selectionMoved(const QString &key, NavTree::SelectionCause cause);
@@ -127,6 +134,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 

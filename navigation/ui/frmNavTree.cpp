@@ -115,6 +115,12 @@ void frmNavTree::settleBeforeCommands()
     for (QAction *a : findChildren<QAction *>())
         connect(a, &QAction::triggered, shown, &NavShownNode::settle);
     connect(m_ui->tvwMain, &NavTree::keyCommandRequested, shown, &NavShownNode::settle);
+    // A menu's access key is matched against the menus on the bar: a
+    // selection waiting to be shown brings its own menu there first.
+    connect(m_ui->tvwMain, &NavTree::shortcutKeyComing, shown, &NavShownNode::settle);
+    // Keys and clicks elsewhere act on what the right-hand side shows: the
+    // node the keys stopped on is there before they reach it.
+    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::settle);
     connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
     connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }

@@ -301,6 +301,43 @@ private Q_SLOTS:
         QCOMPARE(pane()->documentId(), m_april);
     }
 
+    // A menu's access key pressed in the pause after a move with the keys
+    // opens the menu of the node the keys stopped on, not the one of the
+    // node on show before.
+    void accessKeyInThePauseOpensTheSelectedNodesMenu()
+    {
+        load();
+        show(key("DOC", m_april));  // "April" is the folder's first document
+        QVERIFY(activate());
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Up);
+        QCOMPARE(m_window->shownKey(), key("DOC", m_april));
+        QTest::keyClick(tree(), Qt::Key_O, Qt::AltModifier);  // "F&older"
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("mnuPopupFolder"));
+        menu->close();
+        checkShown(key("FLD", m_folder), "mnuPopupFolder");
+    }
+
+    // Leaving the tree in the pause (Tab to the list) brings the node the
+    // keys stopped on to the right-hand side at once: keys there act on
+    // what it shows.
+    void leavingTheTreeShowsItsSelectionAtOnce()
+    {
+        load();
+        show(key("DRW", m_drawer));
+        tree()->expandNode(key("DRW", m_drawer));
+        QVERIFY(activate());
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(tree()->selectedKey(), key("FLD", m_folder));
+        QCOMPARE(m_window->shownKey(), key("DRW", m_drawer));
+        QVERIFY(tabTo(list()));
+        QCOMPARE(m_window->shownKey(), key("FLD", m_folder));
+        QCOMPARE(list()->count(), 2);
+    }
+
     // A locked cabinet added or reached with the keys says it is locked and
     // asks nothing; Enter asks for the password, and a refusal leaves it
     // selected and locked.

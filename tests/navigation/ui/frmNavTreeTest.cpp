@@ -357,9 +357,9 @@ private Q_SLOTS:
         QCOMPARE(m_window->shownKey(), key("CAB", c + 1000));
     }
 
-    // After a refresh (F5, with or without Shift) the list shows the
-    // cabinets and no node's menu is left on the bar: clicking the node
-    // shown before lists it again.
+    // After a refresh (F5, with or without Shift) the root is selected and
+    // on show with its menu, the list showing the cabinets: clicking the
+    // node shown before lists it again.
     void refreshThenClickListsAgain_data()
     {
         QTest::addColumn<int>("modifiers");
@@ -379,6 +379,9 @@ private Q_SLOTS:
         QTest::keyClick(tree(), Qt::Key_F5, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(list()->item(0)->text(), QStringLiteral("Home"));
         QVERIFY(!onBar("mnuPopupCabinet"));
+        QCOMPARE(tree()->selectedKey(), QStringLiteral("ROOT"));
+        QCOMPARE(m_window->shownKey(), QStringLiteral("ROOT"));
+        QVERIFY(onBar("mnuPopupRoot"));
         clickNode(cab);
         QCOMPARE(list()->item(0)->text(), QStringLiteral("Bills"));
     }
