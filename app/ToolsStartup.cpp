@@ -1,6 +1,6 @@
 #include "app/ToolsStartup.h"
 
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/Startup.h"
 #include "tools/ui/ToolsIcon.h"
 
@@ -30,7 +30,7 @@ Result Main()
     Startup::ToolsStart start = Startup::prepareForTools();
     if (start.warning)
         Startup::show(*start.warning);
-    result.thumbnailSweep = std::move(start.thumbnailSweep);
+    result.tempSweep = std::move(start.tempSweep);
     result.ok = true;
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class ThumbnailTempSweep;
+class StoreTempSweep;
 
 // The start-up of vlmtools, up to the moment its window may open.
 namespace ToolsStartup {
@@ -15,7 +15,7 @@ struct Result
     ~Result();
 
     bool ok = false;  // false only when the database driver is missing
-    std::unique_ptr<ThumbnailTempSweep> thumbnailSweep;  // stopped at exit
+    std::unique_ptr<StoreTempSweep> tempSweep;  // stopped at exit
 };
 
 // The settings name, the image size limit and the database driver check

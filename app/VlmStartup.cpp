@@ -11,7 +11,7 @@
 #include "navigation/ui/PagePane.h"
 #include "navigation/ui/frmNavTree.h"
 #include "platform/DataFolder.h"
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/DrawerTemplates.h"
 #include "store/SampleCabinets.h"
 #include "store/Startup.h"
@@ -44,14 +44,14 @@ Result Main()
         // Under the lock no import runs: a staging folder is a killed one's,
         // and so is a page or thumbnail temporary older than this run.
         DataFolder::removeImportLeftovers();
-        result.thumbnailSweep = std::make_unique<ThumbnailTempSweep>();
+        result.tempSweep = std::make_unique<StoreTempSweep>();
         if (const auto unfinished = Startup::unfinishedStartOver(Startup::Program::Vellumark))
             Startup::show(*unfinished);
         failure = Startup::OpenDatabase();
     }
     if (failure) {
         // Nothing is left running when start-up fails.
-        result.thumbnailSweep.reset();
+        result.tempSweep.reset();
         Startup::show(*failure);
         return result;
     }

@@ -4,7 +4,7 @@
 
 class frmNavTree;
 class QLockFile;
-class ThumbnailTempSweep;
+class StoreTempSweep;
 
 // The start-up of vlm, from the settings to the shown navigation window.
 namespace VlmStartup {
@@ -19,7 +19,7 @@ struct Result
     // Declared after the lock, so the sweep's thread stops before the lock
     // is given up.
     std::unique_ptr<QLockFile> lock;     // held while the program runs
-    std::unique_ptr<ThumbnailTempSweep> thumbnailSweep;  // stopped at exit
+    std::unique_ptr<StoreTempSweep> tempSweep;  // stopped at exit
     std::unique_ptr<frmNavTree> window;  // null when start-up failed
     int exitCode = 0;
 };

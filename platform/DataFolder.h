@@ -25,7 +25,7 @@ inline const QString ImportStagingPrefix = QStringLiteral(".import-");
 // it is cheap. Call only while holding "vlm.lock", so no import is running.
 // Gives how many folders could not be removed. The page and thumbnail
 // temporaries a killed write leaves lie in a thousand folders of a large
-// archive: start a ThumbnailTempSweep beside this call for them.
+// archive: start a StoreTempSweep beside this call for them.
 int removeImportLeftovers();
 
 // One entry of a folder as the folder lists it: a link is an entry of its

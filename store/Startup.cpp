@@ -16,7 +16,7 @@
 #include "platform/PathFacts.h"
 #include "platform/Settings.h"
 #include "platform/StartOverMarker.h"
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/Database.h"
 #include "store/StoreLog.h"
 
@@ -284,7 +284,7 @@ ToolsStart prepareForTools()
     if (!attempt.lock)
         return start;
     DataFolder::removeImportLeftovers();
-    start.thumbnailSweep = std::make_unique<ThumbnailTempSweep>();
+    start.tempSweep = std::make_unique<StoreTempSweep>();
     const QString file = Database::databaseFile();
     try {
         Database::recoverDatabase(file);

@@ -6,7 +6,7 @@
 #include <optional>
 
 class QLockFile;
-class ThumbnailTempSweep;
+class StoreTempSweep;
 
 // The start-up steps that vlm and vlmtools share, in the order they run:
 // the application's names and image limit, the database driver, the data
@@ -75,7 +75,7 @@ std::optional<Failure> OpenDatabase();
 struct ToolsStart
 {
     std::optional<Failure> warning;
-    std::unique_ptr<ThumbnailTempSweep> thumbnailSweep;
+    std::unique_ptr<StoreTempSweep> tempSweep;
 
     ToolsStart();
     ToolsStart(ToolsStart &&) noexcept;

@@ -7,7 +7,7 @@
 #include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
 #include "platform/StartOverMarker.h"
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/Database.h"
 #include "store/FolderPresence.h"
 #include "tools/ToolsFiles.h"
@@ -138,7 +138,7 @@ bool programGives(std::string_view name, const QString &folderName, qint64 key)
 {
     if (!startsWithIdOf(name, key))
         return false;
-    if (ThumbnailTempSweep::isTemporaryName(name))
+    if (StoreTempSweep::isTemporaryName(name))
         return true;
     const std::string_view rest = name.substr(std::min(name.find_first_not_of("0123456789"), name.size()));
     if (folderName == DataFolder::ThumbsFolderName)

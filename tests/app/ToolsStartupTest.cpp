@@ -1,7 +1,7 @@
 #include "app/ToolsStartup.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/Database.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/TestEnvironment.h"
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(r.ok);
         QCOMPARE(prompt.messages, QStringList());
         QVERIFY(!DbConnection::isOpen());
-        r.thumbnailSweep.reset();
+        r.tempSweep.reset();
         QCOMPARE(snapshot(), before);
     }
 
@@ -109,10 +109,10 @@ private Q_SLOTS:
         f.close();
         FakePrompt prompt;
         ToolsStartup::Result r = ToolsStartup::Main();
-        QVERIFY(r.thumbnailSweep);
-        r.thumbnailSweep->wait();
+        QVERIFY(r.tempSweep);
+        r.tempSweep->wait();
         QVERIFY(!QFile::exists(left));
-        QCOMPARE(r.thumbnailSweep->removed(), 1);
+        QCOMPARE(r.tempSweep->removed(), 1);
     }
 };
 

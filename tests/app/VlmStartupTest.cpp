@@ -4,7 +4,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "platform/Settings.h"
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 #include "store/Database.h"
 #include "store/ui/frmSplash.h"
 #include "tests/support/FakePrompt.h"
@@ -185,8 +185,8 @@ private Q_SLOTS:
         FakePrompt prompt;
         VlmStartup::Result r = VlmStartup::Main();
         QVERIFY(r.window);
-        QVERIFY(r.thumbnailSweep);
-        r.thumbnailSweep->wait();
+        QVERIFY(r.tempSweep);
+        r.tempSweep->wait();
         QVERIFY(!QFile::exists(left));
     }
 };

@@ -26,16 +26,16 @@
 // program is then writing page files, and one that starts later writes
 // files newer than the sweep, which it keeps, so the lock need not be held
 // while it runs.
-class ThumbnailTempSweep
+class StoreTempSweep
 {
 public:
     // Starts sweeping the folder named, or the data folder's "Pages" and
     // "Thumbs" when none is.
-    explicit ThumbnailTempSweep(const QString &folder = QString());
+    explicit StoreTempSweep(const QString &folder = QString());
     // Stops the sweep at its next file and waits for the thread.
-    ~ThumbnailTempSweep();
-    ThumbnailTempSweep(const ThumbnailTempSweep &) = delete;
-    ThumbnailTempSweep &operator=(const ThumbnailTempSweep &) = delete;
+    ~StoreTempSweep();
+    StoreTempSweep(const StoreTempSweep &) = delete;
+    StoreTempSweep &operator=(const StoreTempSweep &) = delete;
 
     // Waits until the sweep has looked at every bucket folder.
     void wait();

@@ -1,4 +1,4 @@
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 
 #include "platform/DataFolder.h"
 #include "tests/support/TestEnvironment.h"
@@ -33,7 +33,7 @@ void age(const QString &path, bool old)
 } // namespace
 
 // What the start-up sweep of thumbnail leftovers removes and keeps.
-class ThumbnailTempSweepTest : public QObject
+class StoreTempSweepTest : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(full));
         age(full, old);
 
-        ThumbnailTempSweep sweep;
+        StoreTempSweep sweep;
         sweep.wait();
         QCOMPARE(QFileInfo::exists(full) || QFileInfo(full).isSymLink(), !removed);
         QCOMPARE(sweep.removed(), removed ? 1 : 0);
@@ -117,7 +117,7 @@ private Q_SLOTS:
             TestFiles::write(file, "half a thumbnail");
             age(file, true);
         }
-        ThumbnailTempSweep sweep;
+        StoreTempSweep sweep;
         sweep.wait();
         QVERIFY(!QFileInfo::exists(left));
         QVERIFY(QFileInfo::exists(behindLink));
@@ -128,11 +128,11 @@ private Q_SLOTS:
     // No "Thumbs" at all is nothing to do.
     void noThumbsFolder()
     {
-        ThumbnailTempSweep sweep;
+        StoreTempSweep sweep;
         sweep.wait();
         QCOMPARE(sweep.removed(), 0);
     }
 };
 
-VLM_TEST_GUILESS_MAIN(ThumbnailTempSweepTest)
-#include "ThumbnailTempSweepTest.moc"
+VLM_TEST_GUILESS_MAIN(StoreTempSweepTest)
+#include "StoreTempSweepTest.moc"

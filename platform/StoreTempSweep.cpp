@@ -1,4 +1,4 @@
-#include "platform/ThumbnailTempSweep.h"
+#include "platform/StoreTempSweep.h"
 
 #include "platform/DataFolder.h"
 #include "platform/PageBuckets.h"
@@ -53,7 +53,7 @@ void eachEntry(int fd, Visit visit)
 
 } // namespace
 
-ThumbnailTempSweep::ThumbnailTempSweep(const QString &folder)
+StoreTempSweep::StoreTempSweep(const QString &folder)
 {
     if (folder.isEmpty())
         m_folders = {QFile::encodeName(DataFolder::pagesFolder()), QFile::encodeName(DataFolder::thumbsFolder())};
@@ -65,19 +65,19 @@ ThumbnailTempSweep::ThumbnailTempSweep(const QString &folder)
     m_thread = std::thread([this] { run(); });
 }
 
-ThumbnailTempSweep::~ThumbnailTempSweep()
+StoreTempSweep::~StoreTempSweep()
 {
     m_stop = true;
     wait();
 }
 
-void ThumbnailTempSweep::wait()
+void StoreTempSweep::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
 }
 
-bool ThumbnailTempSweep::isTemporaryName(std::string_view name)
+bool StoreTempSweep::isTemporaryName(std::string_view name)
 {
     static constexpr std::string_view infix = ".jpg.";
     const std::size_t dot = name.find('.');
@@ -96,14 +96,14 @@ bool ThumbnailTempSweep::isTemporaryName(std::string_view name)
     return true;
 }
 
-bool ThumbnailTempSweep::olderThanStart(const struct stat &st) const
+bool StoreTempSweep::olderThanStart(const struct stat &st) const
 {
     if (st.st_mtim.tv_sec != m_start.tv_sec)
         return st.st_mtim.tv_sec < m_start.tv_sec;
     return st.st_mtim.tv_nsec < m_start.tv_nsec;
 }
 
-void ThumbnailTempSweep::run()
+void StoreTempSweep::run()
 {
     for (const QByteArray &folder : std::as_const(m_folders)) {
         if (m_stop)
@@ -112,7 +112,7 @@ void ThumbnailTempSweep::run()
     }
 }
 
-void ThumbnailTempSweep::sweepFolder(const QByteArray &path)
+void StoreTempSweep::sweepFolder(const QByteArray &path)
 {
     // "Pages" or "Thumbs" itself may be a link to the store's new disk:
     // followed.
@@ -129,7 +129,7 @@ void ThumbnailTempSweep::sweepFolder(const QByteArray &path)
     });
 }
 
-void ThumbnailTempSweep::sweepBucket(int top, const char *bucket)
+void StoreTempSweep::sweepBucket(int top, const char *bucket)
 {
     // O_NOFOLLOW: a bucket swapped for a link since it was listed is left.
     const int fd = ::openat(top, bucket, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
