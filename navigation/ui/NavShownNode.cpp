@@ -362,23 +362,26 @@ void NavShownNode::positionAtShownNode()
     m_state.position.setFromNode(m_shownKey, tree->textOf(m_shownKey), tree->parentKeyOf(m_shownKey));
 }
 
-void NavShownNode::handleRecordDeleted(const QString &key, const QString &parentKey)
+void NavShownNode::handleRecordDeleted(const QString &, const QString &parentKey)
 {
     // No command may go on working on the deleted record: the position and
     // the bar's menu follow the node on show again.
     m_state.position.reset();
-    if (typeOf(key) == Document && key == m_shownKey && m_ui.tvwMain->contains(parentKey)) {
-        // The document on show is gone: its folder takes the selection and
-        // shows what is left in it.
+    NavTree *tree = m_ui.tvwMain;
+    const bool shownGone = m_shownKey.isEmpty() || !tree->contains(m_shownKey);
+    if (shownGone && tree->contains(parentKey)) {
+        // The node on show was deleted, or lay below the deleted record: the
+        // record's parent (the root for a cabinet) takes the selection and
+        // shows what is left in it. A locked one is shown as locked.
         m_shownKey.clear();
-        m_ui.tvwMain->selectNode(parentKey);
-        showNode(parentKey);
+        tree->selectNode(parentKey);
+        showSelected();
         return;
     }
-    if (m_shownKey.isEmpty() || !m_ui.tvwMain->contains(m_shownKey)) {
-        // The node on show was deleted, or lay below the deleted record.
-        m_ui.tvwMain->setCurrentItem(nullptr);
-        m_ui.tvwMain->clearSelection();
+    if (shownGone) {
+        // Nothing is left to show.
+        tree->setCurrentItem(nullptr);
+        tree->clearSelection();
         showNothing();
         return;
     }

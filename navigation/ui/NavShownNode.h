@@ -92,7 +92,9 @@ public:
     // Takes the search results out of the tree, and out of the list or the
     // pane when they show them.
     void removeFoundBranch();
-    // A record was deleted from the tree: the right-hand side follows.
+    // A record was deleted from the tree: the right-hand side follows. When
+    // the node on show went with it, the record's parent is selected and on
+    // show.
     void handleRecordDeleted(const QString &key, const QString &parentKey);
 
 private:

@@ -82,7 +82,10 @@ private Q_SLOTS:
         QVERIFY(!tree()->contains(key("FCB", c)));
         QVERIFY(!tree()->contains(key("DRW", d1)));
         QVERIFY(tree()->contains(key("CAB", keep)));
-        QCOMPARE(list()->count(), 0);
+        // The root takes the selection and lists the cabinet left.
+        QCOMPARE(tree()->selectedKey(), QStringLiteral("ROOT"));
+        QCOMPARE(m_window->shownKey(), QStringLiteral("ROOT"));
+        QCOMPARE(list()->keys(), QStringList{key("CAB", keep)});
     }
 
     void deleteAnsweredNoChangesNothing_data()
@@ -383,8 +386,8 @@ private Q_SLOTS:
     }
 
     // After a delete no command works on the deleted record: its menu
-    // leaves the bar, the position is none, and a new child written under
-    // it is never offered.
+    // leaves the bar, its parent is on show with its own menu and position,
+    // and a new child written under it is never offered.
     void deletedRecordLeavesNoCommand_data()
     {
         QTest::addColumn<QString>("level");
@@ -392,12 +395,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("addAction");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("childTable");
+        QTest::addColumn<QString>("parentMenu");
         QTest::newRow("cabinet") << "cabinet" << "mnuPopupCabinetDelete" << "mnuPopupCabinetNewDrawer"
-                                 << "frmDrawer" << "Drawer";
+                                 << "frmDrawer" << "Drawer" << "mnuPopupRoot";
         QTest::newRow("drawer") << "drawer" << "mnuPopupDrawerDelete" << "mnuPopupDrawerNewFolder"
-                                << "frmFolder" << "Folder";
+                                << "frmFolder" << "Folder" << "mnuPopupCabinet";
         QTest::newRow("folder") << "folder" << "mnuPopupFolderDelete" << "mnuPopupFolderNewDocument"
-                                << "frmDocument" << "Document";
+                                << "frmDocument" << "Document" << "mnuPopupDrawer";
     }
     void deletedRecordLeavesNoCommand()
     {
@@ -406,6 +410,7 @@ private Q_SLOTS:
         QFETCH(QString, addAction);
         QFETCH(QString, dialog);
         QFETCH(QString, childTable);
+        QFETCH(QString, parentMenu);
         const int c = cabinet("Home");
         const int d = drawer(c, "Bills");
         const int f = folder(d, "Power");
@@ -419,9 +424,10 @@ private Q_SLOTS:
         action(qPrintable(deleteAction))->trigger();
         const int children = rowCount(childTable);
         QCOMPARE(m_prompt->questions.size(), 1);
-        QVERIFY(!onBar("mnuPopupCabinet") && !onBar("mnuPopupDrawer") && !onBar("mnuPopupFolder"));
-        QCOMPARE(m_window->position().CurrentCabinetId, -1);
-        QCOMPARE(m_window->position().CurrentDrawerId, -1);
+        for (const char *m : {"mnuPopupRoot", "mnuPopupCabinet", "mnuPopupDrawer", "mnuPopupFolder"})
+            QVERIFY2(onBar(m) == (parentMenu == QLatin1String(m)), m);
+        QCOMPARE(m_window->position().CurrentCabinetId, level == "drawer" ? c : -1);
+        QCOMPARE(m_window->position().CurrentDrawerId, level == "folder" ? d : -1);
         QCOMPARE(m_window->position().CurrentFolderId, -1);
         QCOMPARE(list()->count(), 0);
         bool shown = false;
@@ -436,7 +442,8 @@ private Q_SLOTS:
 
     // The list shows the node on show as the database holds it: a record
     // made inside it is selected and on show, and appears in the list of
-    // the node it was made in; a deleted node on show leaves nothing listed.
+    // the node it was made in; a deleted node on show lists nothing of what
+    // lay in it, its parent on show instead.
     void listFollowsTheNodeOnShow_data()
     {
         QTest::addColumn<QString>("level");
@@ -482,7 +489,9 @@ private Q_SLOTS:
         m_prompt->answers3 = {Prompt::Answer::Yes};
         runPopup("T", keys[level], qPrintable(deleteAction));
         QCOMPARE(list()->count(), 0);
-        QCOMPARE(m_window->shownKey(), QString());
+        const QString parent = level == "CAB" ? QStringLiteral("ROOT") : keys[level == "DRW" ? "CAB" : "DRW"];
+        QCOMPARE(m_window->shownKey(), parent);
+        QCOMPARE(tree()->selectedKey(), parent);
     }
 
     // A locked cabinet is never written to or shown without its password:

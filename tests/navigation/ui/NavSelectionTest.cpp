@@ -204,6 +204,9 @@ private Q_SLOTS:
         QTest::newRow("Down, then Enter") << "Enter" << "FLD" << "";
         QTest::newRow("right-click, Print Document") << "right-click" << "DOC" << "";
         QTest::newRow("Delete of the document on show") << "Delete" << "DOC" << "";
+        QTest::newRow("Delete of the folder on show") << "Delete" << "FLD" << "";
+        QTest::newRow("Delete of the drawer on show") << "Delete" << "DRW" << "";
+        QTest::newRow("Delete of the cabinet on show") << "Delete" << "CAB" << "";
     }
     void eachWayShowsTheSelectedNode()
     {
@@ -254,9 +257,11 @@ private Q_SLOTS:
             QCOMPARE(printedByPopup, m_april);
             expected = key("DOC", m_april);
         } else if (way == "Delete") {
+            // The deleted node's parent comes on show.
             m_prompt->answers3 = {Prompt::Answer::Yes};
             QTest::keyClick(tree(), Qt::Key_Delete);
-            expected = key("FLD", m_folder);
+            const QStringList chain{"ROOT", "CAB", "DRW", "FLD", "DOC"};
+            expected = starts[chain[chain.indexOf(start) - 1]];
         }
         // The menu of the node on show, by its type.
         const QHash<QString, QString> menus{{"CAB", "mnuPopupCabinet"},
@@ -264,7 +269,7 @@ private Q_SLOTS:
                                             {"FLD", "mnuPopupFolder"},
                                             {"DOC", "mnuPopupDocument"}};
         const QString type = expected.left(3);
-        checkShown(expected, menus.value(type));
+        checkShown(expected, expected == "ROOT" ? QStringLiteral("mnuPopupRoot") : menus.value(type));
 
         m_prompt->messages.clear();
         if (type == "DOC") {
