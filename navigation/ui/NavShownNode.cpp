@@ -57,6 +57,11 @@ void NavShownNode::refreshTree()
         applyBarAndPosition();
         return;
     }
+    showRootSelected();
+}
+
+void NavShownNode::showRootSelected()
+{
     m_following = true;
     m_ui.tvwMain->selectNode(Root);
     m_following = false;
@@ -77,6 +82,10 @@ void NavShownNode::restoreLastNode(const QString &key)
     const QString selected = tree->selectedKey();
     if (!selected.isEmpty())
         m_state.position.setFromNode(selected, tree->textOf(selected), tree->parentKeyOf(selected));
+    else if (tree->contains(Root))
+        // Nothing restored: the list shows the cabinets, so the root takes
+        // the selection and is on show with its menu.
+        showRootSelected();
 }
 
 void NavShownNode::restoreChain(const QString &key)

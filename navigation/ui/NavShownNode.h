@@ -53,6 +53,8 @@ public:
     void refreshTree();
     // Selects and lists the node selected at the last exit when it is still
     // there and its cabinet is open, then puts the position at the selection.
+    // With nothing restored the root is selected and on show; a locked
+    // cabinet is never asked for its password.
     void restoreLastNode(const QString &key);
 
     // The tree's selection moved: its node is shown now or later, as the
@@ -99,6 +101,8 @@ public:
 
 private:
     void restoreChain(const QString &key);
+    // Selects the root and shows the cabinets with the root's menu.
+    void showRootSelected();
     void showLevelList();
     // Records what the list or the pane shows; the bar's menu and the
     // position the bar's commands act on follow it.

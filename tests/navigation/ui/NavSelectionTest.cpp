@@ -391,7 +391,7 @@ private Q_SLOTS:
         load();
         QVERIFY(activate());
         tree()->setFocus();
-        // The focus marks the first node without selecting it: Enter opens it.
+        // The root is selected at start; Home and Enter open it.
         QTest::keyClick(tree(), Qt::Key_Home);
         QTest::keyClick(tree(), Qt::Key_Return);
         CHECK_SHOWN("ROOT", "mnuPopupRoot");

@@ -300,8 +300,8 @@ private Q_SLOTS:
         // A refusal, with the warning's icon.
         QCOMPARE(m_prompt->kinds, QList<FakePrompt::Kind>{FakePrompt::Kind::Warning});
         QCOMPARE(tree()->iconKeyOf(cab), QStringLiteral("locked"));
-        // Nothing was on show, so nothing stays selected.
-        QCOMPARE(tree()->selectedKey(), QString());
+        // The root was on show and keeps the selection.
+        QCOMPARE(tree()->selectedKey(), QStringLiteral("ROOT"));
         QCOMPARE(m_window->position().CurrentCabinetId, -1);
         QCOMPARE(list()->count(), 1);  // still the cabinets
 
@@ -404,8 +404,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->findChild<QStackedWidget *>("stkRight")->currentWidget(), m_window->pagePane());
     }
 
-    // A locked cabinet is not opened at load: no prompt, nothing selected,
-    // and no menu on the bar that would act on nothing.
+    // A locked cabinet is not opened at load: no prompt, the root selected,
+    // and no menu of a record on the bar.
     void restoreIntoLockedCabinetDoesNotPrompt()
     {
         const int c = cabinet("Private", "pw");
@@ -413,7 +413,7 @@ private Q_SLOTS:
         Settings::setValue("LastNavTreeNodeKey", key("DRW", d));
         load();
         QCOMPARE(m_prompt->passwordPrompts, 0);
-        QCOMPARE(tree()->selectedKey(), QString());
+        QCOMPARE(tree()->selectedKey(), QStringLiteral("ROOT"));
         QVERIFY(!onBar("mnuPopupDrawer"));
         QCOMPARE(m_window->position().CurrentDrawerId, -1);
         // The first click prompts and lists the drawers.
@@ -422,23 +422,23 @@ private Q_SLOTS:
         QCOMPARE(list()->keys(), QStringList{key("DRW", d)});
     }
 
-    // A stored key whose row is gone, or whose cabinet is locked, selects
-    // nothing and leaves no menu on the bar; odd keys restore nothing. The
-    // first row of a fresh database has id 1; the locked cabinet's rows
-    // come second.
+    // A stored key whose row is gone, or whose cabinet is locked, and odd
+    // keys restore nothing: the root is selected and on show with its menu,
+    // as the list shows the cabinets. The first row of a fresh database has
+    // id 1; the locked cabinet's rows come second.
     void restoreOfMissingOrOddKeys_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("deleted document") << "DOC4242" << "" << "";
-        QTest::newRow("drawer of no cabinet") << "DRW4242" << "" << "";
-        QTest::newRow("document in a locked cabinet") << "DOC1" << "" << "";
-        QTest::newRow("folder in a locked cabinet") << "FLD1" << "" << "";
-        QTest::newRow("locked cabinet") << "CAB2" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("nonsense") << "XYZ" << "" << "";
-        QTest::newRow("root") << "ROOT" << "" << "";
+        QTest::newRow("deleted document") << "DOC4242" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("drawer of no cabinet") << "DRW4242" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("document in a locked cabinet") << "DOC1" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("folder in a locked cabinet") << "FLD1" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("locked cabinet") << "CAB2" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("empty") << "" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("nonsense") << "XYZ" << "mnuPopupRoot" << "ROOT";
+        QTest::newRow("root") << "ROOT" << "mnuPopupRoot" << "ROOT";
         QTest::newRow("existing drawer") << "DRW1" << "mnuPopupDrawer" << "DRW1";
     }
     void restoreOfMissingOrOddKeys()
