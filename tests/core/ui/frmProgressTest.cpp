@@ -18,6 +18,26 @@
 
 using DialogDriver::clickAsUser;
 
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 class frmProgressTest : public QObject
 {
     Q_OBJECT
@@ -382,7 +402,8 @@ private Q_SLOTS:
 
     // Steps set text and bar at once but let events through only at the
     // first step after a start and then once per interval: a long run does
-    // not spend its time in an event pass per step.
+    // not spend its time in an event pass per step, nor in a paint of the
+    // bar per step (only a pass paints it).
     void eventPassesArePaced_data()
     {
         QTest::addColumn<int>("intervalMs");
@@ -400,12 +421,14 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(m_window, [&] { ++delivered; }, Qt::QueuedConnection);
         };
         Progress::StartProgress(QStringLiteral("Repaginate"), 1, 5);
+        const PaintCounter barPaints(bar());
         for (int step = 1; step <= 5; ++step) {
             postOne();
             Progress::AdvanceProgress(QStringLiteral("Repaginate"));
             QCOMPARE(filled(), step / 5.0);
         }
         QCOMPARE(delivered, deliveredAfterFiveSteps);
+        QCOMPARE(barPaints.paints, deliveredAfterFiveSteps);
 
         // A new operation lets its first step through again.
         Progress::StartProgress(QStringLiteral("Delete"), 1, 5);
