@@ -169,7 +169,7 @@ std::unique_ptr<Batch> stageBatch(const QStringList &names, int start, int count
         items.append(item);
     }
     auto batch = std::make_unique<Batch>(std::move(items));
-    batch->startStaging(workers.pool(), workers.budget());
+    batch->startStaging(workers.pool(), workers.writes(), workers.budget());
     return batch;
 }
 

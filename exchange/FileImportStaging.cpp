@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -114,6 +116,54 @@ std::optional<AppError> copyBounded(int fd, qint64 size, const QString &source, 
     return std::nullopt;
 }
 
+// A staged copy written on a thread of the writes pool while the staging
+// thread decodes the image's thumbnail from the same bytes: beside another
+// writer the disk holds a write back for as long as the decode takes, and
+// the staging thread would otherwise sit idle through it. The destructor
+// waits for the write, so the bytes and the path outlive it.
+class CopyInFlight
+{
+public:
+    CopyInFlight(QThreadPool &writes, const QString &target, const QByteArray &bytes)
+        : m_state(std::make_shared<State>())
+    {
+        writes.start([state = m_state, target, bytes] {
+            state->result = FileImportStaging::onWorker(target, [&]() -> std::optional<AppError> {
+                const FileCopier::Result written = FileCopier::system().writeFile(target, bytes);
+                return written.ok() ? std::nullopt : std::optional<AppError>(written.error);
+            });
+            state->done.release();
+        });
+    }
+    ~CopyInFlight() { wait(); }
+    CopyInFlight(const CopyInFlight &) = delete;
+    CopyInFlight &operator=(const CopyInFlight &) = delete;
+
+    // Waits for the write; its failure, which left no partial file.
+    std::optional<AppError> result()
+    {
+        wait();
+        return m_state->result;
+    }
+
+private:
+    struct State
+    {
+        QSemaphore done;
+        std::optional<AppError> result;
+    };
+
+    void wait()
+    {
+        if (!m_waited)
+            m_state->done.acquire();
+        m_waited = true;
+    }
+
+    std::shared_ptr<State> m_state;
+    bool m_waited = false;
+};
+
 // The thumbnail picture of an image, which also proves that it can be
 // decoded: an image that cannot is refused with the reader's reason. An
 // image that decodes but ends early, or is too large for the viewer to
@@ -158,12 +208,13 @@ bool startsLikeJpeg(int fd)
 }
 
 // Copies a file to its staging name and, for an image, makes its thumbnail
-// picture from the same bytes, so the file is read once. Every read is
-// bounded by the size the file had when it was listed. The bytes in
-// memory (the whole file, the decoder's buffers) are taken from budget
-// before they are allocated, all at once so that no thread holds a part
-// while it waits for the rest.
-std::optional<AppError> stage(Item &item, MemoryBudget &budget)
+// picture from the same bytes, so the file is read once; the copy of a
+// file read whole is written on writes meanwhile. Every read is bounded
+// by the size the file had when it was listed. The bytes in memory (the
+// whole file, the decoder's buffers) are taken from budget before they
+// are allocated, all at once so that no thread holds a part while it
+// waits for the rest.
+std::optional<AppError> stage(Item &item, MemoryBudget &budget, QThreadPool &writes)
 {
     Descriptor in;
     qint64 size = 0;
@@ -188,21 +239,27 @@ std::optional<AppError> stage(Item &item, MemoryBudget &budget)
     QByteArray bytes;
     if (auto error = readBounded(in.fd, size, item.source, &bytes))
         return error;
-    // Judged before it is written: an image that cannot be decoded is not
-    // copied at all.
+    std::optional<AppError> written;
     if (item.image) {
+        CopyInFlight copy(writes, item.staged, bytes);
+        // An image that cannot be decoded keeps no copy.
         if (auto error = checkImage(item, ThumbnailMaker::readThumbnail(bytes, item.source),
                                     ScaledJpeg::looksLikeJpeg(bytes), JpegEnd::endsEarly(bytes),
-                                    ImageCheck::bytesTooLargeToShow(bytes)))
+                                    ImageCheck::bytesTooLargeToShow(bytes))) {
+            if (!copy.result())
+                QFile::remove(item.staged);
             return error;
+        }
         held.release(decode);
+        written = copy.result();
+    } else if (const FileCopier::Result result = FileCopier::system().writeFile(item.staged, bytes); !result.ok()) {
+        written = result.error;
     }
-    // A failed write leaves no partial file.
-    const FileCopier::Result written = FileCopier::system().writeFile(item.staged, bytes);
     bytes = QByteArray();
     held.release();
-    if (!written.ok())
-        return written.error;
+    // A failed write leaves no partial file.
+    if (written)
+        return written;
     FileSync::startWriteback(item.staged);
     return std::nullopt;
 }
@@ -231,15 +288,15 @@ std::optional<QString> prepare(Item &item, const QString &directory, const QStri
     return std::nullopt;
 }
 
-void Batch::startStaging(QThreadPool &pool, MemoryBudget &budget)
+void Batch::startStaging(QThreadPool &pool, QThreadPool &writes, MemoryBudget &budget)
 {
     for (Item &item : m_items) {
         if (item.staged.isEmpty() || item.copyError)
             continue;
         ++m_pending;
         Item *one = &item;
-        pool.start([one, this, &budget] {
-            one->copyError = onWorker(one->source, [one, &budget] { return stage(*one, budget); });
+        pool.start([one, this, &budget, &writes] {
+            one->copyError = onWorker(one->source, [one, &budget, &writes] { return stage(*one, budget, writes); });
             m_staged.release();
         });
     }

@@ -19,6 +19,7 @@ ImportWorkers::ImportWorkers(int threads, qint64 memoryBudget)
     : m_budget(memoryBudget > 0 ? memoryBudget : FileImport::DefaultMemoryBudget)
 {
     m_pool.setMaxThreadCount(std::max(1, threads > 0 ? threads : QThread::idealThreadCount()));
+    m_writes.setMaxThreadCount(m_pool.maxThreadCount());
     // Blocks of a MB and more (whole-file reads, a decoder's coefficient
     // rows) are mapped and unmapped on their own. Otherwise glibc raises its
     // threshold after the first such block is freed and serves the next ones

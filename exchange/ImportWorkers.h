@@ -29,6 +29,9 @@ public:
     ImportWorkers &operator=(const ImportWorkers &) = delete;
 
     QThreadPool &pool() { return m_pool; }
+    // The threads that write the staged copies while the pool's threads
+    // decode their thumbnails; as many as the pool's.
+    QThreadPool &writes() { return m_writes; }
     MemoryBudget &budget() { return m_budget; }
     int threads() const { return m_pool.maxThreadCount(); }
     // Returns once every piece of work started has ended, the window's
@@ -62,10 +65,11 @@ public:
 private:
     void dropAhead();
 
-    // Declared before the pool, whose work takes from it: the pool goes
-    // first, waiting for that work; the copies staged ahead end before the
-    // pool and their folder go.
+    // Declared before the pool, whose work takes from them: the pool goes
+    // first, waiting for that work (which waits for its writes); the
+    // copies staged ahead end before the pool and their folder go.
     MemoryBudget m_budget;
+    QThreadPool m_writes;
     QThreadPool m_pool;
     std::unique_ptr<QTemporaryDir> m_staging;
     std::optional<Ahead> m_ahead;
