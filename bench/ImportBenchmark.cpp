@@ -31,6 +31,7 @@
 #include <optional>
 #include <utility>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -225,16 +226,27 @@ private:
     QProcess m_dd;
 };
 
+// The CPU time (user and system, milliseconds) this process, or its
+// children that have ended, have used so far.
+double cpuMs(int who)
+{
+    struct rusage usage = {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // cp of the files into a new folder, then an fsync of each copy and of
 // the folder (coreutils' sync with names): what the import's copies cost
 // the disk. Milliseconds.
-double timeCopyAndFsync(const QStringList &files, const QString &target)
+double timeCopyAndFsync(const QStringList &files, const QString &target, double *cpu = nullptr)
 {
     QDir(target).removeRecursively();
     QDir().mkpath(target);
     QStringList copies;
     for (const QString &file : files)
         copies.append(target + QLatin1Char('/') + QFileInfo(file).fileName());
+    const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
     const Stopwatch watch;
     for (const auto &[program, arguments] :
          {std::pair{QStringLiteral("cp"), QStringList{QStringLiteral("-t"), target} + files},
@@ -246,6 +258,8 @@ double timeCopyAndFsync(const QStringList &files, const QString &target)
             throw AppError(-1, QStringLiteral("%1 failed: %2").arg(program, process.errorString()));
     }
     const double elapsed = watch.elapsedMs();
+    if (cpu)
+        *cpu = cpuMs(RUSAGE_CHILDREN) - cpuBefore;
     QDir(target).removeRecursively();
     return elapsed;
 }
@@ -264,18 +278,23 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
         QFile::copy(files.at(i), sources.constLast());
     }
     const QString data = scratch + QStringLiteral("/busy-data");
-    std::vector<double> imports, anchors, stalls;
+    std::vector<double> imports, anchors, stalls, importCpu, anchorCpu;
     for (int i = 0; i < runs; ++i) {
         ::sync();  // the writes of the run before are not this run's
         {
             const BusyDisk writer(scratch);
             double stall = 0;
+            const double cpuBefore = cpuMs(RUSAGE_SELF);
             imports.push_back(timeImport(source, count, data, {}, nullptr, &stall));
+            // Includes the check of the imported pages, a few ms.
+            importCpu.push_back(cpuMs(RUSAGE_SELF) - cpuBefore);
             stalls.push_back(stall);
         }
         ::sync();
         const BusyDisk writer(scratch);
-        anchors.push_back(timeCopyAndFsync(sources, scratch + QStringLiteral("/busy-cp")));
+        double cpu = 0;
+        anchors.push_back(timeCopyAndFsync(sources, scratch + QStringLiteral("/busy-cp"), &cpu));
+        anchorCpu.push_back(cpu);
     }
     ::sync();
     constexpr double kStallTarget = 100;
@@ -285,6 +304,11 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
                   .arg(verdict(median(stalls) < kStallTarget)));
     printLine(QStringLiteral("Import Files beside dd: %1 vs cp and fsync of the same files beside dd %2: %3")
                   .arg(medianAndSpread(imports), medianAndSpread(anchors), ratioRunByRun(imports, anchors, 1.5)));
+    // The import decodes every scan for its thumbnail, which cp does not:
+    // on a machine busy with other work that CPU time, not the disk, can
+    // set the import's pace.
+    printLine(QStringLiteral("CPU time (user and system) beside dd: the import %1 on %2 threads, cp and fsync %3")
+                  .arg(medianAndSpread(importCpu)).arg(QThread::idealThreadCount()).arg(medianAndSpread(anchorCpu)));
 }
 
 // 600-dpi A4 colour scans written as progressive JPEGs (the 300-dpi page
