@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTimer>
 #include <QtTest>
@@ -32,7 +33,9 @@
 #include <atomic>
 #include <thread>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace FileImport;
@@ -614,6 +617,42 @@ private Q_SLOTS:
         QCOMPARE(stored, QStringList{PagePaths::GetDefaultPageFilePath(pageId)});
         QCOMPARE(prompt.messages.size(), 1);
         QVERIFY(prompt.messages.first().contains("a.jpg: Error # 10001"));
+    }
+
+    // An image's copy is written while its thumbnail is decoded: a copy
+    // the disk refuses (here one beyond the largest file it takes) refuses
+    // its file with the system's reason, leaving no row and no staged
+    // copy, while the other file goes in.
+    void refusedCopyLeavesNothing()
+    {
+        const RecordId folderId = newFolder();
+        const QString dir = newSourceDir();
+        jpeg(dir + "small.jpg");
+        QImage noise(1200, 1200, QImage::Format_RGB32);
+        QRandomGenerator random(46);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+        const qint64 large = QFileInfo(TestImages::writeJpeg(dir + "large.jpg", noise)).size();
+        // Room for the database to grow, but not for the large copy.
+        const qint64 limit = large / 2;
+        QVERIFY2(QFileInfo(DbConnection::fileName()).size() + 256 * 1024 < limit, qPrintable(QString::number(large)));
+        FakePrompt prompt;
+        ImportResult result;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            result = ImportFiles(folderId, dir, TargetKind::Folder, "");
+        }
+        QCOMPARE(result.imported, 1);
+        QVERIFY(documentNamed(folderId, "small.jpg") != 0);
+        QCOMPARE(documentNamed(folderId, "large.jpg"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM Page"), 1);
+        QCOMPARE(result.failures.size(), 1);
+        QCOMPARE(result.failures.first().fileName, QString("large.jpg"));
+        QVERIFY2(result.failures.first().reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(result.failures.first().reason));
+        QCOMPARE(stagingLeft(), QStringList());
     }
 
     // A file that is not an image, copied into the page store, whose row
