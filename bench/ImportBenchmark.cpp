@@ -299,7 +299,7 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
     ::sync();
     constexpr double kStallTarget = 100;
     printLine(QStringLiteral("Import Files of %1 scans beside a 2 GB dd on the same disk: the window's longest stall "
-                             "%2, medians (min–max) of %3 runs (target < %4 ms)%5")
+                             "%2, the median (min–max) of %3 runs (target < %4 ms)%5")
                   .arg(count).arg(medianAndSpread(stalls)).arg(runs).arg(kStallTarget)
                   .arg(verdict(median(stalls) < kStallTarget)));
     printLine(QStringLiteral("Import Files beside dd: %1 vs cp and fsync of the same files beside dd %2: %3")
