@@ -34,6 +34,10 @@ using FileImportStaging::Item;
 // back from the copy.
 constexpr qint64 kReadWholeLimit = 64 * 1024 * 1024;
 constexpr qint64 kChunk = 64 * 1024;
+// An image's copy from this size on is written on another thread while
+// its thumbnail decodes; a smaller one is written in less time than
+// handing it over takes.
+constexpr qint64 kWriteAsideFrom = 256 * 1024;
 
 // A descriptor closed when it goes out of scope.
 struct Descriptor
@@ -209,7 +213,7 @@ bool startsLikeJpeg(int fd)
 
 // Copies a file to its staging name and, for an image, makes its thumbnail
 // picture from the same bytes, so the file is read once; the copy of a
-// file read whole is written on writes meanwhile. Every read is bounded
+// large image read whole is written on writes meanwhile. Every read is bounded
 // by the size the file had when it was listed. The bytes in memory (the
 // whole file, the decoder's buffers) are taken from budget before they
 // are allocated, all at once so that no thread holds a part while it
@@ -239,22 +243,25 @@ std::optional<AppError> stage(Item &item, MemoryBudget &budget, QThreadPool &wri
     QByteArray bytes;
     if (auto error = readBounded(in.fd, size, item.source, &bytes))
         return error;
-    std::optional<AppError> written;
+    std::optional<CopyInFlight> aside;
+    if (item.image && bytes.size() >= kWriteAsideFrom)
+        aside.emplace(writes, item.staged, bytes);
     if (item.image) {
-        CopyInFlight copy(writes, item.staged, bytes);
         // An image that cannot be decoded keeps no copy.
         if (auto error = checkImage(item, ThumbnailMaker::readThumbnail(bytes, item.source),
                                     ScaledJpeg::looksLikeJpeg(bytes), JpegEnd::endsEarly(bytes),
                                     ImageCheck::bytesTooLargeToShow(bytes))) {
-            if (!copy.result())
+            if (aside && !aside->result())
                 QFile::remove(item.staged);
             return error;
         }
         held.release(decode);
-        written = copy.result();
-    } else if (const FileCopier::Result result = FileCopier::system().writeFile(item.staged, bytes); !result.ok()) {
-        written = result.error;
     }
+    std::optional<AppError> written;
+    if (aside)
+        written = aside->result();
+    else if (const FileCopier::Result result = FileCopier::system().writeFile(item.staged, bytes); !result.ok())
+        written = result.error;
     bytes = QByteArray();
     held.release();
     // A failed write leaves no partial file.

@@ -83,9 +83,9 @@ public:
 
     // Starts the copies of the images that have a staging name on the
     // pool; a copy that fails, and an image that cannot be decoded, set
-    // its item's copyError. An image read whole has its copy written on
-    // writes (at most one write per thread of pool) while its thumbnail is
-    // decoded. Each whole read and thumbnail decode first takes its bytes
+    // its item's copyError. A large image read whole has its copy written
+    // on writes (at most one write per thread of pool) while its thumbnail
+    // is decoded. Each whole read and thumbnail decode first takes its bytes
     // from budget, which must outlive the copies, as writes must.
     void startStaging(QThreadPool &pool, QThreadPool &writes, MemoryBudget &budget);
     // Returns when every copy started has ended, the window's events
