@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace {
@@ -50,27 +51,6 @@ NavTree::NavTree(QWidget *parent) : QTreeWidget(parent)
     });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { Q_EMIT selectionMoved(selectedKey(), m_cause); });
 }
-
-namespace {
-
-// Sets the cause of the selection changes made in its scope.
-class CauseScope
-{
-public:
-    CauseScope(NavTree::SelectionCause &cause, NavTree::SelectionCause now) : m_cause(cause), m_before(cause)
-    {
-        m_cause = now;
-    }
-    ~CauseScope() { m_cause = m_before; }
-    CauseScope(const CauseScope &) = delete;
-    CauseScope &operator=(const CauseScope &) = delete;
-
-private:
-    NavTree::SelectionCause &m_cause;
-    NavTree::SelectionCause m_before;
-};
-
-} // namespace
 
 NavTree::~NavTree() = default;
 
@@ -372,13 +352,13 @@ void NavTree::mousePressEvent(QMouseEvent *event)
     m_pressedKey = event->button() == Qt::LeftButton ? keyOf(item) : QString();
     // The expand mark lies left of the item's own rectangle.
     m_pressOnExpander = item && pos.x() < visualItemRect(item).left();
-    const CauseScope scope(m_cause, SelectionCause::Mouse);
+    const QScopedValueRollback scope(m_cause, SelectionCause::Mouse);
     QTreeWidget::mousePressEvent(event);
 }
 
 void NavTree::mouseMoveEvent(QMouseEvent *event)
 {
-    const CauseScope scope(m_cause, SelectionCause::Mouse);
+    const QScopedValueRollback scope(m_cause, SelectionCause::Mouse);
     QTreeWidget::mouseMoveEvent(event);
 }
 
@@ -400,7 +380,7 @@ void NavTree::mouseReleaseEvent(QMouseEvent *event)
 void NavTree::mouseDoubleClickEvent(QMouseEvent *event)
 {
     {
-        const CauseScope scope(m_cause, SelectionCause::Mouse);
+        const QScopedValueRollback scope(m_cause, SelectionCause::Mouse);
         QTreeWidget::mouseDoubleClickEvent(event);
     }
     if (event->button() == Qt::LeftButton) {
@@ -427,7 +407,7 @@ void NavTree::keyPressEvent(QKeyEvent *event)
         // The node with the focus mark is opened, selected first when the
         // focus came to the tree without selecting it.
         if (QTreeWidgetItem *item = currentItem(); item && !item->isSelected()) {
-            const CauseScope scope(m_cause, SelectionCause::Key);
+            const QScopedValueRollback scope(m_cause, SelectionCause::Key);
             item->setSelected(true);
         }
         if (const QString key = selectedKey(); !key.isEmpty())
@@ -435,7 +415,7 @@ void NavTree::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const CauseScope scope(m_cause, SelectionCause::Key);
+    const QScopedValueRollback scope(m_cause, SelectionCause::Key);
     QTreeWidget::keyPressEvent(event);
 }
 
