@@ -1,9 +1,12 @@
 #include "tests/support/NavWindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/RecordId.h"
@@ -98,6 +101,19 @@ bool NavWindowFixture::onBar(const char *menuName) const
 void NavWindowFixture::runPopup(const QString &source, const QString &key, const char *actionName)
 {
     m_window->runPopupCommand(source, key, action(actionName));
+}
+
+void NavWindowFixture::chooseFromContextMenu(QAbstractItemView *view, const QPoint &at, const char *actionName)
+{
+    QAction *item = action(actionName);
+    QTimer::singleShot(0, this, [item] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->setActiveAction(item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &click);
 }
 
 namespace {

@@ -8,9 +8,11 @@
 #include "core/RecordId.h"
 
 class FakePrompt;
+class QAbstractItemView;
 class QAction;
 class LevelList;
 class NavTree;
+class QPoint;
 class QWidget;
 class frmNavTree;
 
@@ -51,6 +53,10 @@ protected:
     bool onBar(const char *menuName) const;
     // Runs an item of the node's popup, as a click on it would.
     void runPopup(const QString &source, const QString &key, const char *actionName);
+    // Sends the view a right-click's menu request at a point of its
+    // viewport and chooses the named item of the popup that opens with
+    // Enter, as a user would.
+    void chooseFromContextMenu(QAbstractItemView *view, const QPoint &at, const char *actionName);
     // Types a name into the name editor the view has open and presses
     // Enter; returns the text the editor offered. The view takes the name on
     // its next turn of the event loop.

@@ -13,11 +13,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -65,17 +62,8 @@ class NavFocusTest : public NavWindowFixture
     // would.
     void chooseFromPagePopup(const char *actionName)
     {
-        QAction *item = action(actionName);
-        QTimer::singleShot(0, this, [item] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            menu->setActiveAction(item);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
         QAbstractItemView *view = pane()->lvwThumb();
-        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &click);
+        chooseFromContextMenu(view, view->visualRect(view->model()->index(0, 0)).center(), actionName);
     }
 
 private Q_SLOTS:

@@ -152,17 +152,9 @@ class NavSelectionTest : public NavWindowFixture
     // the menu opens on the press) and chooses an item of its menu.
     void rightClickAndChoose(const QString &nodeKey, const char *actionName)
     {
-        QAction *item = action(actionName);
         const QPoint at = tree()->visualItemRect(tree()->node(nodeKey)).center();
         QTest::mousePress(tree()->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        QTimer::singleShot(0, this, [item] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            menu->setActiveAction(item);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree()->viewport(), &click);
+        chooseFromContextMenu(tree(), at, actionName);
     }
 
 private Q_SLOTS:
