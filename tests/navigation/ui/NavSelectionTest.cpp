@@ -157,6 +157,90 @@ class NavSelectionTest : public NavWindowFixture
         chooseFromContextMenu(tree(), at, actionName);
     }
 
+    // Searches for the keywords through Ctrl+F and the Find dialog, with
+    // the keyboard alone.
+    void findByKeys(const QString &keywords)
+    {
+        DialogDriver::whenShown("frmFind", [keywords](QDialog *d) {
+            QLineEdit *box = DialogDriver::box(d, "txtKeywords");
+            box->setText(keywords);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    }
+
+    // Moves the selection the way a row of eachWayShowsTheSelectedNode
+    // names, from the start node on show; expected is set to the node that
+    // is then to be on show.
+    void moveSelection(const QString &way, const QHash<QString, QString> &starts, const QString &start,
+                       const QString &added, QString &expected)
+    {
+        const char *dialogs[] = {"frmCabinet", "frmDrawer", "frmFolder", "frmDocument"};
+        int printedByPopup = 0;
+        expected = QStringLiteral("ROOTFOUND");
+        if (way == "Insert") {
+            const int level = int(QStringList{"CAB", "DRW", "FLD", "DOC"}.indexOf(added));
+            nameByKeys(dialogs[level], "Added");
+            QTest::keyClick(tree(), Qt::Key_Insert);
+            const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
+            expected = key(qPrintable(added), idOf(tables[level], "Added"));
+        } else if (way == "Find") {
+            findByKeys("April");
+        } else if (way == "Down" || way == "Enter") {
+            QTest::keyClick(tree(), Qt::Key_Down);
+            // Nothing is listed on the way.
+            QCOMPARE(m_window->shownKey(), starts[start]);
+            if (way == "Enter") {
+                QTest::keyClick(tree(), Qt::Key_Return);
+                QCOMPARE(m_window->shownKey(), tree()->selectedKey());
+            }
+            expected = key("DOC", m_april);
+        } else if (way == "right-click") {
+            DialogDriver::whenOpened("frmPrintDocument", [&printedByPopup](QDialog *d) {
+                printedByPopup = int(static_cast<frmPrintDocument *>(d)->DocumentId);
+                d->reject();
+            });
+            rightClickAndChoose(key("DOC", m_april), "mnuPopupDocumentPrint");
+            QCOMPARE(printedByPopup, m_april);
+            expected = key("DOC", m_april);
+        } else if (way == "Delete") {
+            // The deleted node's parent comes on show.
+            m_prompt->answers3 = {Prompt::Answer::Yes};
+            QTest::keyClick(tree(), Qt::Key_Delete);
+            const QStringList chain{"ROOT", "CAB", "DRW", "FLD", "DOC"};
+            expected = starts[chain[chain.indexOf(start) - 1]];
+        }
+    }
+
+    // The node on show is the expected one with its menu; Ctrl+S scans
+    // into it and Print Document prints it when it is a document, and a
+    // node that takes no page refuses the scan.
+    void checkCommandsActOnShown(const QString &expected)
+    {
+        // The menu of the node on show, by its type.
+        const QHash<QString, QString> menus{{"CAB", "mnuPopupCabinet"},
+                                            {"DRW", "mnuPopupDrawer"},
+                                            {"FLD", "mnuPopupFolder"},
+                                            {"DOC", "mnuPopupDocument"}};
+        const QString type = expected.left(3);
+        checkShown(expected, expected == "ROOT" ? QStringLiteral("mnuPopupRoot") : menus.value(type));
+
+        m_prompt->messages.clear();
+        if (type == "DOC") {
+            // Ctrl+S scans into the document on show, and Print Document
+            // prints it.
+            const int document = int(NodeKeys::parseKey(expected)->id);
+            const int before = pagesOf(document);
+            scanKey();
+            QTRY_COMPARE(pagesOf(document), before + 1);
+            QCOMPARE(printTarget(), document);
+        } else if (type != "FLD") {
+            // Nothing is scanned into a node that takes no page.
+            scanKey();
+            QCOMPARE(m_prompt->messages, QStringList{"Please click on a folder or document to scan to."});
+        }
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -215,68 +299,11 @@ private Q_SLOTS:
         tree()->expandNode(starts[start]);
         QVERIFY(activate());
         tree()->setFocus();
-        const char *dialogs[] = {"frmCabinet", "frmDrawer", "frmFolder", "frmDocument"};
-        int printedByPopup = 0;
-        QString expected = QStringLiteral("ROOTFOUND");
-        if (way == "Insert") {
-            const int level = int(QStringList{"CAB", "DRW", "FLD", "DOC"}.indexOf(added));
-            nameByKeys(dialogs[level], "Added");
-            QTest::keyClick(tree(), Qt::Key_Insert);
-            const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
-            expected = key(qPrintable(added), idOf(tables[level], "Added"));
-        } else if (way == "Find") {
-            DialogDriver::whenShown("frmFind", [](QDialog *d) {
-                QLineEdit *box = DialogDriver::box(d, "txtKeywords");
-                box->setText("April");
-                QTest::keyClick(box, Qt::Key_Return);
-            });
-            QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
-        } else if (way == "Down" || way == "Enter") {
-            QTest::keyClick(tree(), Qt::Key_Down);
-            // Nothing is listed on the way.
-            QCOMPARE(m_window->shownKey(), starts[start]);
-            if (way == "Enter") {
-                QTest::keyClick(tree(), Qt::Key_Return);
-                QCOMPARE(m_window->shownKey(), tree()->selectedKey());
-            }
-            expected = key("DOC", m_april);
-        } else if (way == "right-click") {
-            DialogDriver::whenOpened("frmPrintDocument", [&printedByPopup](QDialog *d) {
-                printedByPopup = int(static_cast<frmPrintDocument *>(d)->DocumentId);
-                d->reject();
-            });
-            rightClickAndChoose(key("DOC", m_april), "mnuPopupDocumentPrint");
-            QCOMPARE(printedByPopup, m_april);
-            expected = key("DOC", m_april);
-        } else if (way == "Delete") {
-            // The deleted node's parent comes on show.
-            m_prompt->answers3 = {Prompt::Answer::Yes};
-            QTest::keyClick(tree(), Qt::Key_Delete);
-            const QStringList chain{"ROOT", "CAB", "DRW", "FLD", "DOC"};
-            expected = starts[chain[chain.indexOf(start) - 1]];
-        }
-        // The menu of the node on show, by its type.
-        const QHash<QString, QString> menus{{"CAB", "mnuPopupCabinet"},
-                                            {"DRW", "mnuPopupDrawer"},
-                                            {"FLD", "mnuPopupFolder"},
-                                            {"DOC", "mnuPopupDocument"}};
-        const QString type = expected.left(3);
-        checkShown(expected, expected == "ROOT" ? QStringLiteral("mnuPopupRoot") : menus.value(type));
-
-        m_prompt->messages.clear();
-        if (type == "DOC") {
-            // Ctrl+S scans into the document on show, and Print Document
-            // prints it.
-            const int document = int(NodeKeys::parseKey(expected)->id);
-            const int before = pagesOf(document);
-            scanKey();
-            QTRY_COMPARE(pagesOf(document), before + 1);
-            QCOMPARE(printTarget(), document);
-        } else if (type != "FLD") {
-            // Nothing is scanned into a node that takes no page.
-            scanKey();
-            QCOMPARE(m_prompt->messages, QStringList{"Please click on a folder or document to scan to."});
-        }
+        QString expected;
+        moveSelection(way, starts, start, added, expected);
+        if (QTest::currentTestFailed())
+            return;
+        checkCommandsActOnShown(expected);
     }
 
     // Holding Down lists nothing on the way: only the node the keys stop on
@@ -435,12 +462,7 @@ private Q_SLOTS:
         QCOMPARE(pane()->model()->rowCount(), 1);
 
         // A search, then its found document opened with the keys.
-        DialogDriver::whenShown("frmFind", [](QDialog *d) {
-            QLineEdit *box = DialogDriver::box(d, "txtKeywords");
-            box->setText("February");
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        findByKeys("February");
         CHECK_SHOWN("ROOTFOUND", "");
         QVERIFY(tabTo(tree(), Qt::Key_Backtab));
         const QString found = key("FDC", february);
