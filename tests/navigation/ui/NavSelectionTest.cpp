@@ -241,6 +241,71 @@ class NavSelectionTest : public NavWindowFixture
         }
     }
 
+    // Insert at each level from the root down, each new node named with
+    // the keys: "Finances", "Banks", "Statements", "January".
+    void insertEachLevelByKeys()
+    {
+        const struct
+        {
+            const char *dialog;
+            const char *name;
+            const char *type;
+            const char *menu;
+        } levels[] = {{"frmCabinet", "Finances", "CAB", "mnuPopupCabinet"},
+                      {"frmDrawer", "Banks", "DRW", "mnuPopupDrawer"},
+                      {"frmFolder", "Statements", "FLD", "mnuPopupFolder"},
+                      {"frmDocument", "January", "DOC", "mnuPopupDocument"}};
+        const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
+        for (int i = 0; i < 4; ++i) {
+            nameByKeys(levels[i].dialog, levels[i].name);
+            QTest::keyClick(tree(), Qt::Key_Insert);
+            CHECK_SHOWN(key(levels[i].type, idOf(tables[i], levels[i].name)), levels[i].menu);
+        }
+    }
+
+    // Inserts "February" beside the document "January" on show and moves
+    // January's page there with the keys; february is set to its id.
+    void movePageByKeys(int january, int &february)
+    {
+        nameByKeys("frmDocument", "February");
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Insert);
+        february = idOf("Document", "February");
+        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
+        QTest::keyClick(tree(), Qt::Key_Down);  // "January" sorts after "February"
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(key("DOC", january), "mnuPopupDocument");
+        QAbstractItemView *thumbs = pane()->lvwThumb();
+        QVERIFY(tabTo(thumbs));
+        QTest::keyClick(thumbs, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(thumbs, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(PageClipboard::cutList().CutPageCount(), 1);
+        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
+        QTest::keyClick(tree(), Qt::Key_Up);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
+        QVERIFY(tabTo(thumbs));
+        QTest::keyClick(thumbs, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(pagesOf(february), 1);
+        QCOMPARE(pagesOf(january), 0);
+        QCOMPARE(pane()->model()->rowCount(), 1);
+    }
+
+    // Searches for "February" and opens its found document with the keys.
+    void openFoundByKeys(int february)
+    {
+        findByKeys("February");
+        CHECK_SHOWN("ROOTFOUND", "");
+        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
+        const QString found = key("FDC", february);
+        for (int i = 0; i < 5 && tree()->selectedKey() != found; ++i)
+            QTest::keyClick(tree(), Qt::Key_Down);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        CHECK_SHOWN(found, "");
+        QCOMPARE(pane()->documentId(), february);
+        QCOMPARE(pane()->model()->rowCount(), 1);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -415,63 +480,22 @@ private Q_SLOTS:
         QTest::keyClick(tree(), Qt::Key_Return);
         CHECK_SHOWN("ROOT", "mnuPopupRoot");
 
-        const struct
-        {
-            const char *dialog;
-            const char *name;
-            const char *type;
-            const char *menu;
-        } levels[] = {{"frmCabinet", "Finances", "CAB", "mnuPopupCabinet"},
-                      {"frmDrawer", "Banks", "DRW", "mnuPopupDrawer"},
-                      {"frmFolder", "Statements", "FLD", "mnuPopupFolder"},
-                      {"frmDocument", "January", "DOC", "mnuPopupDocument"}};
-        const char *tables[] = {"Cabinet", "Drawer", "Folder", "Document"};
-        for (int i = 0; i < 4; ++i) {
-            nameByKeys(levels[i].dialog, levels[i].name);
-            QTest::keyClick(tree(), Qt::Key_Insert);
-            CHECK_SHOWN(key(levels[i].type, idOf(tables[i], levels[i].name)), levels[i].menu);
-        }
+        insertEachLevelByKeys();
+        if (QTest::currentTestFailed())
+            return;
         const int january = idOf("Document", "January");
         scanKey();
         QTRY_COMPARE(pagesOf(january), 1);
         CHECK_SHOWN(key("DOC", january), "mnuPopupDocument");
         QCOMPARE(pane()->model()->rowCount(), 1);
 
-        // A second document beside it, then the page moved there.
-        nameByKeys("frmDocument", "February");
-        tree()->setFocus();
-        QTest::keyClick(tree(), Qt::Key_Insert);
-        const int february = idOf("Document", "February");
-        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
-        QTest::keyClick(tree(), Qt::Key_Down);  // "January" sorts after "February"
-        QTest::keyClick(tree(), Qt::Key_Return);
-        CHECK_SHOWN(key("DOC", january), "mnuPopupDocument");
-        QAbstractItemView *thumbs = pane()->lvwThumb();
-        QVERIFY(tabTo(thumbs));
-        QTest::keyClick(thumbs, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(thumbs, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(PageClipboard::cutList().CutPageCount(), 1);
-        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
-        QTest::keyClick(tree(), Qt::Key_Up);
-        QTest::keyClick(tree(), Qt::Key_Return);
-        CHECK_SHOWN(key("DOC", february), "mnuPopupDocument");
-        QVERIFY(tabTo(thumbs));
-        QTest::keyClick(thumbs, Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(pagesOf(february), 1);
-        QCOMPARE(pagesOf(january), 0);
-        QCOMPARE(pane()->model()->rowCount(), 1);
-
-        // A search, then its found document opened with the keys.
-        findByKeys("February");
-        CHECK_SHOWN("ROOTFOUND", "");
-        QVERIFY(tabTo(tree(), Qt::Key_Backtab));
-        const QString found = key("FDC", february);
-        for (int i = 0; i < 5 && tree()->selectedKey() != found; ++i)
-            QTest::keyClick(tree(), Qt::Key_Down);
-        QTest::keyClick(tree(), Qt::Key_Return);
-        CHECK_SHOWN(found, "");
-        QCOMPARE(pane()->documentId(), february);
-        QCOMPARE(pane()->model()->rowCount(), 1);
+        int february = 0;
+        movePageByKeys(january, february);
+        if (QTest::currentTestFailed())
+            return;
+        openFoundByKeys(february);
+        if (QTest::currentTestFailed())
+            return;
 
         qApp->removeEventFilter(&mouse);
         QCOMPARE(mouse.events, 0);
