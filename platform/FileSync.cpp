@@ -184,11 +184,7 @@ std::optional<AppError> syncAll(const QStringList &files, const QStringList &fol
     const auto runAll = [&](int from, int to) {
         next = from;
         const int pieces = std::clamp(threads, 1, to - from);
-        if (pieces == 1) {
-            syncRange(to);
-            return;
-        }
-        // The calling thread takes a share too.
+        // The calling thread takes a share too: with one piece, all.
         QSemaphore done;
         for (int piece = 1; piece < pieces; ++piece) {
             syncPool().start([&] {
