@@ -134,8 +134,11 @@ void done(QSqlQuery &q)
     q.finish();
 }
 
+// Runs a statement that returns no rows (a transaction's own), holding the
+// connection.
 void runDone(const QString &sql)
 {
+    const InUse inUse(g_inUse);
     QSqlQuery &q = run(sql, {});
     done(q);
 }
@@ -292,7 +295,6 @@ qint64 Statement::lastInsertId() const
 
 Transaction::Transaction() : m_depth(g_transactionDepth)
 {
-    const InUse inUse(g_inUse);
     if (m_depth == 0)
         runDone(QStringLiteral("BEGIN IMMEDIATE"));
     else
@@ -315,7 +317,6 @@ Transaction::~Transaction()
         return;
     }
     try {
-        const InUse inUse(g_inUse);
         if (m_depth == 0) {
             runDone(QStringLiteral("ROLLBACK"));
         } else {
@@ -329,15 +330,12 @@ Transaction::~Transaction()
 
 void Transaction::commit(Wait wait)
 {
-    if (m_depth == 0 && wait == Wait::EventsRunning && sqliteHandle()) {
+    if (m_depth == 0 && wait == Wait::EventsRunning && sqliteHandle())
         commitOnWorker();
-    } else {
-        const InUse inUse(g_inUse);
-        if (m_depth == 0)
-            runDone(QStringLiteral("COMMIT"));
-        else
-            runDone(QStringLiteral("RELEASE sp%1").arg(m_depth));
-    }
+    else if (m_depth == 0)
+        runDone(QStringLiteral("COMMIT"));
+    else
+        runDone(QStringLiteral("RELEASE sp%1").arg(m_depth));
     m_done = true;
     g_transactionDepth = m_depth;
 }
