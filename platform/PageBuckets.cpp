@@ -7,9 +7,21 @@ constexpr int kNameLength = 7;
 constexpr qint64 kElevenDigits = 10'000'000'000LL;
 constexpr qint64 kEightDigits = 10'000'000LL;
 
-bool isDigit(char16_t c)
+// The key the characters spell when they are exactly seven ASCII digits,
+// or -1: one reading for a name as text and as the system's bytes.
+template<typename Char>
+qint64 keyOfChars(const Char *chars, std::size_t size)
 {
-    return c >= u'0' && c <= u'9';
+    if (size != kNameLength)
+        return -1;
+    qint64 key = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = char16_t(chars[i]);
+        if (c < u'0' || c > u'9')
+            return -1;
+        key = key * 10 + (c - u'0');
+    }
+    return key;
 }
 
 } // namespace
@@ -37,26 +49,12 @@ QString folderOf(qint64 pageId)
 
 qint64 keyOfName(QStringView name)
 {
-    if (name.size() != kNameLength)
-        return -1;
-    qint64 key = 0;
-    for (const QChar c : name) {
-        if (!isDigit(c.unicode()))
-            return -1;
-        key = key * 10 + (c.unicode() - u'0');
-    }
-    return key;
+    return keyOfChars(name.utf16(), std::size_t(name.size()));
 }
 
 bool isName(std::string_view name)
 {
-    if (name.size() != kNameLength)
-        return false;
-    for (const char c : name) {
-        if (!isDigit(char16_t(c)))
-            return false;
-    }
-    return true;
+    return keyOfChars(name.data(), name.size()) >= 0;
 }
 
 } // namespace PageBuckets
