@@ -135,6 +135,42 @@ void report(const QString &what, const QString &anchorName, const std::vector<do
                        ratioRunByRun(ours, anchor, target)));
 }
 
+// Each run's figures in milliseconds: the copy and its sync, that and the
+// thumbnails, the export, the import.
+struct Figures
+{
+    std::vector<double> anchor, importAnchor, exported, imported;
+};
+
+// One run of the four figures, each added to figures; what went wrong when
+// the export or the import missed pages, empty otherwise.
+QString timeRun(int run, RecordId cabinet, const QString &vips, const QTemporaryDir &scratch, Figures &figures)
+{
+    const QString copy = scratch.filePath(QStringLiteral("cp%1").arg(run));
+    figures.anchor.push_back(timeCopyAndSync(DataFolder::pagesFolder(), copy));
+    figures.importAnchor.push_back(figures.anchor.back()
+                                   + timeThumbnails(vips, copy, scratch.filePath(QStringLiteral("vips"))));
+    const QString dest = scratch.filePath(QStringLiteral("export%1").arg(run));
+    settle();
+    Stopwatch exportWatch;
+    const CabinetExport::ExportResult result = CabinetExport::ExportCabinet(cabinet, dest);
+    figures.exported.push_back(exportWatch.elapsedMs());
+    if (result.PagesCopied != kFanOut * kFanOut * kFanOut * kFanOut || result.failed)
+        return QStringLiteral("The export copied %1 pages.").arg(result.PagesCopied);
+    const RecordId target = Records::insertCabinet(QStringLiteral("Imported %1").arg(run));
+    settle();
+    Stopwatch importWatch;
+    CabinetImport::ImportCabinetTree(target, dest + QStringLiteral("/Export bench"), 1);
+    figures.imported.push_back(importWatch.elapsedMs());
+    const int pages = Deletes::CountCabinetPages(target);
+    if (pages != kFanOut * kFanOut * kFanOut * kFanOut)
+        return QStringLiteral("The import filed %1 pages.").arg(pages);
+    // The imported cabinet stays until the scratch folder goes: a new file
+    // on ext4 passes over the inodes freed in the last minutes, so deleting
+    // its 20,000 files here made the next run's cp -r slower by up to half.
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,37 +201,17 @@ int main(int argc, char **argv)
         Database::OpenDatabase();
         Database::UpdateDatabase();
         const RecordId cabinet = buildCabinet();
-        std::vector<double> anchor, importAnchor, exported, imported;
         // The four alternate, so a slow spell of the disk falls on all of
         // them, and each run's figures are set against its own anchor.
+        Figures figures;
         for (int run = 1; run <= runs; ++run) {
-            const QString copy = scratch.filePath(QStringLiteral("cp%1").arg(run));
-            anchor.push_back(timeCopyAndSync(DataFolder::pagesFolder(), copy));
-            importAnchor.push_back(anchor.back()
-                                   + timeThumbnails(vips, copy, scratch.filePath(QStringLiteral("vips"))));
-            const QString dest = scratch.filePath(QStringLiteral("export%1").arg(run));
-            settle();
-            Stopwatch exportWatch;
-            const CabinetExport::ExportResult result = CabinetExport::ExportCabinet(cabinet, dest);
-            exported.push_back(exportWatch.elapsedMs());
-            if (result.PagesCopied != kFanOut * kFanOut * kFanOut * kFanOut || result.failed)
-                return fail(QStringLiteral("The export copied %1 pages.").arg(result.PagesCopied));
-            const RecordId target = Records::insertCabinet(QStringLiteral("Imported %1").arg(run));
-            settle();
-            Stopwatch importWatch;
-            CabinetImport::ImportCabinetTree(target, dest + QStringLiteral("/Export bench"), 1);
-            imported.push_back(importWatch.elapsedMs());
-            const int pages = Deletes::CountCabinetPages(target);
-            if (pages != kFanOut * kFanOut * kFanOut * kFanOut)
-                return fail(QStringLiteral("The import filed %1 pages.").arg(pages));
-            // The imported cabinet stays until the scratch folder goes: a
-            // new file on ext4 passes over the inodes freed in the last
-            // minutes, so deleting its 20,000 files here made the next
-            // run's cp -r slower by up to half.
+            const QString failure = timeRun(run, cabinet, vips, scratch, figures);
+            if (!failure.isEmpty())
+                return fail(failure);
         }
-        report(QStringLiteral("export"), QStringLiteral("cp -r and sync"), exported, anchor, 1.2);
-        report(QStringLiteral("import"), QStringLiteral("cp -r, sync and vipsthumbnail -s 100"), imported,
-               importAnchor, 1.5);
+        report(QStringLiteral("export"), QStringLiteral("cp -r and sync"), figures.exported, figures.anchor, 1.2);
+        report(QStringLiteral("import"), QStringLiteral("cp -r, sync and vipsthumbnail -s 100"), figures.imported,
+               figures.importAnchor, 1.5);
         printLine(QStringLiteral("(the export includes its final sync of what it wrote; the import syncs every page file, makes"
                                  " every page's thumbnail and commits its rows)"));
     } catch (const AppError &e) {
