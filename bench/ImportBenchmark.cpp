@@ -391,6 +391,36 @@ void measureProgressive(const QString &scratch, int runs)
     }
 }
 
+// Import Files of the count scans in source (links to files) against cp
+// and vipsthumbnail of the files, alternating; prints the medians and
+// their ratio.
+void timeAgainstReference(const QString &vips, const QStringList &files, const QString &source, int count, int runs,
+                          const QString &scratch)
+{
+    // A first pass of each reads the files into the cache and loads
+    // the programs and libraries.
+    const QString data = scratch + QStringLiteral("/data");
+    timeReference(vips, files, scratch);
+    timeImport(source, count, data);
+    std::vector<double> copies, thumbnails, references, imports;
+    for (int i = 0; i < runs; ++i) {
+        const Reference reference = timeReference(vips, files, scratch);
+        copies.push_back(reference.copy);
+        thumbnails.push_back(reference.thumbnails);
+        references.push_back(reference.total());
+        imports.push_back(timeImport(source, count, data));
+    }
+    const double referenceMs = median(references);
+    const double importMs = median(imports);
+    printLine(QStringLiteral("reference: cp %1 + vipsthumbnail -s 100 %2 = %3, one process per core")
+                  .arg(ms(median(copies)), ms(median(thumbnails)), ms(referenceMs)));
+    printLine(QStringLiteral("Import Files into a folder: %1 (%2 per file)")
+                  .arg(ms(importMs), ms(importMs / count)));
+    const double ratio = importMs / referenceMs;
+    printLine(QStringLiteral("ratio: import / reference = %1x, medians of %2 alternating runs (target <= 1.2x)%3")
+                  .arg(QString::number(ratio, 'f', 2)).arg(runs).arg(verdict(ratio <= 1.2)));
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "vlm_bench_import: %s\n", qPrintable(message));
@@ -440,28 +470,7 @@ int main(int argc, char **argv)
         printLine(QStringLiteral("files: %1 A4 JPEGs of %2x%3 at %4 dpi, %5 MB in all; %6 cores")
                       .arg(count).arg(ScannedPage::A4.width()).arg(ScannedPage::A4.height()).arg(ScannedPage::Dpi)
                       .arg(bytes / (1024 * 1024)).arg(QThread::idealThreadCount()));
-        // A first pass of each reads the files into the cache and loads
-        // the programs and libraries.
-        const QString data = scratch.filePath(QStringLiteral("data"));
-        timeReference(vips, files, scratch.path());
-        timeImport(source, count, data);
-        std::vector<double> copies, thumbnails, references, imports;
-        for (int i = 0; i < runs; ++i) {
-            const Reference reference = timeReference(vips, files, scratch.path());
-            copies.push_back(reference.copy);
-            thumbnails.push_back(reference.thumbnails);
-            references.push_back(reference.total());
-            imports.push_back(timeImport(source, count, data));
-        }
-        const double referenceMs = median(references);
-        const double importMs = median(imports);
-        printLine(QStringLiteral("reference: cp %1 + vipsthumbnail -s 100 %2 = %3, one process per core")
-                      .arg(ms(median(copies)), ms(median(thumbnails)), ms(referenceMs)));
-        printLine(QStringLiteral("Import Files into a folder: %1 (%2 per file)")
-                      .arg(ms(importMs), ms(importMs / count)));
-        const double ratio = importMs / referenceMs;
-        printLine(QStringLiteral("ratio: import / reference = %1x, medians of %2 alternating runs (target <= 1.2x)%3")
-                      .arg(QString::number(ratio, 'f', 2)).arg(runs).arg(verdict(ratio <= 1.2)));
+        timeAgainstReference(vips, files, source, count, runs, scratch.path());
         timeBusyDisk(files, runs, scratch.path());
     } catch (const AppError &e) {
         DbConnection::close();
