@@ -414,76 +414,104 @@ QString endMessage(const ImportResult &result)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+namespace {
+
+// Whether the target takes pages: the command passes the document its menu
+// was opened for, and one that is gone by now ends the import as a
+// non-document selection would. A cabinet whose disk is not connected
+// takes no page, said once (thrown).
+bool targetTakesPages(RecordId targetId, TargetKind kind)
+{
+    if (kind == TargetKind::Document && !Pages::documentExists(targetId))
+        return false;
+    if (kind == TargetKind::Folder)
+        PageBirth::requireStorageOfFolder(targetId);
+    else
+        PageBirth::requireStorageOfDocument(targetId);
+    return true;
+}
+
+// The names of the files to import from dir: those listed ahead of the
+// run when its workers staged them (*ahead takes that listing over), else
+// listed now. An import with its own window counts them under one that
+// shown holds meanwhile.
+QStringList namesToImport(const QString &dir, const QString &extensionList, const ImportOptions &options,
+                          std::optional<ProgressScope> &shown, std::optional<ImportWorkers::Ahead> *ahead)
+{
+    if (!options.progress) {
+        shown.emplace(QStringLiteral("Count files to import"), 1, 2, ProgressScope::Cancel::Shown);
+        shown->advance(QStringLiteral("Counting files to import"));
+    }
+    if (options.workers)
+        *ahead = options.workers->takeAhead(dir, extensionList);
+    const QStringList names = *ahead ? (*ahead)->names : ImportNames::filesToImport(dir, extensionList);
+    shown.reset();
+    return names;
+}
+
+// Copies and files names from dir batch after batch, into result: the next
+// batch is copied while the rows of one are written. A batch staged ahead
+// of the run is its first.
+void fileNames(RecordId targetId, TargetKind kind, const QString &dir, const QString &extensionList,
+               const QStringList &names, std::optional<ImportWorkers::Ahead> &ahead, const ImportOptions &options,
+               ImportResult &result)
+{
+    const QDateTime scanDate(QDate::currentDate(), QTime(0, 0));
+    const QString root = options.root.isEmpty() ? dir : options.root;
+    // The reads and decodes in flight are bounded by bytes, not by
+    // threads: a progressive scan's decoder holds the coefficients of
+    // its whole page even for a thumbnail, on any number of cores.
+    // Workers of its own end every copy and thumbnail, then remove
+    // their staging folder, before the import returns.
+    std::optional<ImportWorkers> own;
+    ImportWorkers &workers = options.workers ? *options.workers : own.emplace(options.threads, options.memoryBudget);
+    // The copies wait in the data folder, on the page store's file
+    // system, so that putting one in place is a rename.
+    (void)workers.staging();
+    // Files whose copies run side by side, and whose rows are one
+    // transaction.
+    const int batchSize = 4 * workers.threads();
+    const int firstNumber = ahead ? ahead->firstNumber : workers.reserveStagingNumbers(int(names.size()));
+    BatchFiler filer{targetId, kind, scanDate, workers.pool(), workers.budget(), result, options, workers};
+    const auto batchAt = [&](int start) {
+        return stageBatch(names, start, batchSize, firstNumber, dir, root, options.copyNonImages, workers);
+    };
+    std::unique_ptr<Batch> current = ahead && ahead->batch ? std::move(ahead->batch) : batchAt(0);
+    // The next directory is copied while the rows of this one are written.
+    if (options.workers && !options.aheadDirectory.isEmpty())
+        stageAhead(options.aheadDirectory, extensionList, options, batchSize);
+    for (int start = 0; current && !result.cancelled; start += batchSize) {
+        current->waitStaged();
+        std::unique_ptr<Batch> next;
+        if (start + batchSize < names.size())
+            next = batchAt(start + batchSize);
+        filer.file(*current);
+        current = std::move(next);
+    }
+    // A batch copied ahead of a Cancel is not filed: its copies go with
+    // the staging folder.
+    current.reset();
+}
+
+} // namespace
+
 ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind kind, const QString &extensionList,
                          const ImportOptions &options)
 {
     ImportResult result;
-    const bool window = !options.progress;
     std::optional<ProgressScope> shown;
     const auto run = [&] {
-        // The command passes the document its menu was opened for; one that
-        // is gone by now ends the import as a non-document selection would.
-        if (kind == TargetKind::Document && !Pages::documentExists(targetId))
+        if (!targetTakesPages(targetId, kind))
             return;
-        // A cabinet whose disk is not connected takes no page, said once.
-        if (kind == TargetKind::Folder)
-            PageBirth::requireStorageOfFolder(targetId);
-        else
-            PageBirth::requireStorageOfDocument(targetId);
         const QString dir = withSlash(directory);
-        if (window) {
-            shown.emplace(QStringLiteral("Count files to import"), 1, 2, ProgressScope::Cancel::Shown);
-            shown->advance(QStringLiteral("Counting files to import"));
-        }
         std::optional<ImportWorkers::Ahead> ahead;
-        if (options.workers)
-            ahead = options.workers->takeAhead(dir, extensionList);
-        const QStringList names = ahead ? ahead->names : ImportNames::filesToImport(dir, extensionList);
-        shown.reset();
+        const QStringList names = namesToImport(dir, extensionList, options, shown, &ahead);
         result.offered = int(names.size());
         if (names.isEmpty())
             return;
-        if (window)
+        if (!options.progress)
             shown.emplace(QStringLiteral("Import files"), 1, int(names.size()), ProgressScope::Cancel::Shown);
-        const QDateTime scanDate(QDate::currentDate(), QTime(0, 0));
-        const QString root = options.root.isEmpty() ? dir : options.root;
-        // The reads and decodes in flight are bounded by bytes, not by
-        // threads: a progressive scan's decoder holds the coefficients of
-        // its whole page even for a thumbnail, on any number of cores.
-        // Workers of its own end every copy and thumbnail, then remove
-        // their staging folder, before the import returns.
-        std::optional<ImportWorkers> own;
-        ImportWorkers &workers =
-            options.workers ? *options.workers : own.emplace(options.threads, options.memoryBudget);
-        // The copies wait in the data folder, on the page store's file
-        // system, so that putting one in place is a rename.
-        (void)workers.staging();
-        QThreadPool &pool = workers.pool();
-        MemoryBudget &budget = workers.budget();
-        // Files whose copies run side by side, and whose rows are one
-        // transaction. The next batch is copied while the rows of one are
-        // written.
-        const int batchSize = 4 * workers.threads();
-        const int firstNumber = ahead ? ahead->firstNumber : workers.reserveStagingNumbers(int(names.size()));
-        BatchFiler filer{targetId, kind, scanDate, pool, budget, result, options, workers};
-        const auto batchAt = [&](int start) {
-            return stageBatch(names, start, batchSize, firstNumber, dir, root, options.copyNonImages, workers);
-        };
-        std::unique_ptr<Batch> current = ahead && ahead->batch ? std::move(ahead->batch) : batchAt(0);
-        // The next directory is copied while the rows of this one are written.
-        if (options.workers && !options.aheadDirectory.isEmpty())
-            stageAhead(options.aheadDirectory, extensionList, options, batchSize);
-        for (int start = 0; current && !result.cancelled; start += batchSize) {
-            current->waitStaged();
-            std::unique_ptr<Batch> next;
-            if (start + batchSize < names.size())
-                next = batchAt(start + batchSize);
-            filer.file(*current);
-            current = std::move(next);
-        }
-        // A batch copied ahead of a Cancel is not filed: its copies go with
-        // the staging folder.
-        current.reset();
+        fileNames(targetId, kind, dir, extensionList, names, ahead, options, result);
     };
     if (options.workers) {
         // A run's failure is its caller's to report, once.

@@ -24,6 +24,7 @@
 #include "platform/FileSync.h"
 #include "platform/WorkerWait.h"
 #include "store/FileKinds.h"
+#include "store/ImportedTree.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::optional<AppError> openRegular(const QString &path, Descriptor *in, qint64 
     if (::fstat(in->fd, &st) != 0)
         return errnoError(errno, path);
     if (!S_ISREG(st.st_mode))
-        return AppError(ErrorCode::InvalidValue, ImportListing::notRegularText());
+        return AppError(ErrorCode::InvalidValue, ImportedTree::notRegularText());
     *size = st.st_size;
     return std::nullopt;
 }

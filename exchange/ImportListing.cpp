@@ -79,11 +79,6 @@ QString undecodableNameText()
     return QStringLiteral("The name is not valid in the system's character encoding; rename it to import it.");
 }
 
-QString notRegularText()
-{
-    return ImportedTree::notRegularText();
-}
-
 QStringList files(const QString &dir)
 {
     QStringList names;
@@ -126,7 +121,7 @@ std::optional<QString> fileRefusal(const QString &path, const QString &root)
             return ImportedTree::leadsNowhereText();
     }
     if (!S_ISREG(st.st_mode))
-        return notRegularText();
+        return ImportedTree::notRegularText();
     return std::nullopt;
 }
 

@@ -41,9 +41,8 @@ Directories directories(const QString &dir, const QString &root);
 // when it may be read.
 std::optional<QString> fileRefusal(const QString &path, const QString &root);
 
-// The texts of the refusals, for the import's report; a link's are
-// ImportedTree's.
+// The text of a name's refusal, for the import's report; a link's and a
+// file's that is not regular are ImportedTree's.
 QString undecodableNameText();
-QString notRegularText();
 
 } // namespace ImportListing

@@ -52,19 +52,6 @@ RecordId documentWith(RecordId folderId, const QString &name, const QVariant &da
 const QVariant kNull = QVariant(QMetaType(QMetaType::QString));
 const QDateTime kNow(QDate(2024, 5, 6), QTime(7, 8, 9));
 
-// A cabinet of one drawer, folder and document holding pages numbered
-// 1..pages, each file pageBytes long.
-RecordId cabinetOfPages(int pages, int pageBytes = 100, RecordId *documentId = nullptr)
-{
-    const int cabinet = RecordFixture::cabinet("Span");
-    const int doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "D"), "F"), "G");
-    for (int n = 1; n <= pages; ++n)
-        PageFixture::storedPage(doc, n, QByteArray(pageBytes, char('a' + n)));
-    if (documentId)
-        *documentId = doc;
-    return cabinet;
-}
-
 ExportResult run(RecordId cabinetId, const QString &dest, FileCopier *copier = nullptr,
                  ExchangeProgress *progress = nullptr)
 {
@@ -226,7 +213,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, fullPages);
         QFETCH(QList<Prompt::DiskAnswer>, answers);
-        const int cabinet = cabinetOfPages(5);
+        const int cabinet = PageFixture::cabinetOfPages("Span", "D", 5, 100);
         const QString dest = newDestination();
         const QString doc = dest + "/Span/D/F/G/";
         QDir().mkpath(doc);
@@ -263,7 +250,7 @@ private Q_SLOTS:
     void fileFitsNoDisk()
     {
         QFETCH(bool, sizeLimit);
-        const int cabinet = cabinetOfPages(2, 5000);
+        const int cabinet = PageFixture::cabinetOfPages("Span", "D", 2, 5000);
         const QString dest = newDestination();
         const QString second = newDestination("second disk");
         QDir().mkpath(second);
@@ -299,7 +286,7 @@ private Q_SLOTS:
     // that it stopped.
     void databaseFailure()
     {
-        const RecordId cabinet = cabinetOfPages(2);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 2, 100);
         DbConnection::execute("ALTER TABLE Page RENAME TO Gone", {});
         FakePrompt prompt;
         const ExportResult result = run(cabinet, newDestination());
@@ -329,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         QFETCH(bool, directory);
         QFETCH(QString, writtenAs);
-        const int cabinet = cabinetOfPages(1, 10);
+        const int cabinet = PageFixture::cabinetOfPages("Span", "D", 1, 10);
         const QString dest = newDestination();
         const QString elsewhere = newDestination("elsewhere");
         const QString victim = elsewhere + "/victim.txt";
@@ -384,10 +371,9 @@ private Q_SLOTS:
             return path.replace("%", DataFolder::path()).replace("@", TestEnvironment::root());
         };
         RecordId doc = 0;
-        const int cabinet = cabinetOfPages(1, 10, &doc);
+        const int cabinet = PageFixture::cabinetOfPages("Span", "D", 1, 10, &doc);
         QVERIFY(QDir().mkpath(expand("%/Store")));
-        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?",
-                              {expand("%/Store"), cabinet});
+        RecordFixture::setStorageFolder(cabinet, expand("%/Store"));
         QVERIFY(QDir().mkpath(expand("@/cwd")));
         QVERIFY(QDir().mkpath(expand("@/outside")));
         for (const char *name : {"@/cwd/x.jpg", "@/cwd/x.pdf", "@/outside/x.jpg", "%/vlm.bak"})
@@ -420,7 +406,7 @@ private Q_SLOTS:
     void missingPageFile()
     {
         RecordId doc = 0;
-        const RecordId cabinet = cabinetOfPages(3, 10, &doc);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 3, 10, &doc);
         QVERIFY(QFile::remove(PagePaths::GetDefaultPageFilePath(
             DbConnection::queryValue("SELECT PageId FROM Page WHERE PageNumber = 2").toLongLong())));
         FakePrompt prompt;
@@ -466,7 +452,7 @@ private Q_SLOTS:
     // how many pages went out.
     void cancelMidWalk()
     {
-        const int cabinet = cabinetOfPages(4);
+        const int cabinet = PageFixture::cabinetOfPages("Span", "D", 4, 100);
         RecordFixture::drawer(cabinet, "Later drawer");
         FakePrompt prompt;
         // The first step counts the cabinet; pages follow.
@@ -570,7 +556,7 @@ private Q_SLOTS:
         QFETCH(bool, recorded);
         QFETCH(QString, trouble);
         QFETCH(QStringList, exported);
-        const RecordId cabinet = cabinetOfPages(3);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 3, 100);
         const QString dest = newDestination();
         const QString c = dest + "/Span/";
         FakePrompt prompt;
@@ -627,7 +613,7 @@ private Q_SLOTS:
         QFETCH(QString, other);
         QFETCH(QString, writtenAs);
         RecordId doc = -1;
-        const RecordId cabinet = cabinetOfPages(2, 100, &doc);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 2, 100, &doc);
         const QString dest = newDestination();
         const QString g = dest + "/Span/D/F/G/";
         FakePrompt prompt;

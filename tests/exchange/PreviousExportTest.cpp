@@ -6,7 +6,6 @@
 #include "exchange/ExchangeRules.h"
 #include "exchange/ExportRecord.h"
 #include "platform/DataFolder.h"
-#include "platform/DbConnection.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/PageFixture.h"
 #include "tests/support/RecordFixture.h"
@@ -165,10 +164,8 @@ private Q_SLOTS:
         output.replace("<data>", data).replace("<storage>", storage);
         named.replace("<data>", data).replace("<storage>", storage);
         const RecordId other = RecordFixture::cabinet("Kept elsewhere");
-        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {storage, other});
-        const RecordId id = RecordFixture::cabinet(cabinet);
-        PageFixture::storedPage(RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(id, "D"), "F"), "G"),
-                                1, "page");
+        RecordFixture::setStorageFolder(other, storage);
+        const RecordId id = PageFixture::cabinetOfPages(cabinet, "D", 1, 4);
         const QStringList dataBefore = listing(data);
         const QStringList storageBefore = listing(storage);
         FakePrompt prompt;

@@ -30,6 +30,23 @@ inline RecordId storedPage(RecordId documentId, int number, const QByteArray &by
     return pageId;
 }
 
+// A cabinet named name (with password, when given) of one drawer named
+// drawer, holding folder "F" and in it document "G" with stored pages
+// numbered 1..pages, page n being pageBytes bytes of the letter 'a' + n.
+// Sets *documentId to the document when asked.
+inline RecordId cabinetOfPages(const QString &name, const QString &drawer, int pages, int pageBytes,
+                               RecordId *documentId = nullptr, const QString &password = QString())
+{
+    const RecordId cabinet = RecordFixture::cabinet(name, password);
+    const RecordId doc =
+        RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, drawer), "F"), "G");
+    for (int n = 1; n <= pages; ++n)
+        storedPage(doc, n, QByteArray(pageBytes, char('a' + n)));
+    if (documentId)
+        *documentId = doc;
+    return cabinet;
+}
+
 // A shortcut page to the file at path, which is written with bytes.
 inline RecordId shortcutPage(RecordId documentId, const QString &path, const QByteArray &bytes)
 {

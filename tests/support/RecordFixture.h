@@ -43,6 +43,12 @@ inline RecordId document(RecordId folderId, const QString &name, const QVariant 
                   {folderId, name, date.isValid() ? date : QVariant(QMetaType(QMetaType::QString))});
 }
 
+// Makes the cabinet one whose pages lie in the storage folder at path.
+inline void setStorageFolder(RecordId cabinetId, const QString &path)
+{
+    DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {path, cabinetId});
+}
+
 // A page with only its number (a Null QVariant for none).
 inline RecordId page(RecordId documentId, const QVariant &number)
 {

@@ -42,17 +42,6 @@ QString newPath(const QString &name)
     return QStringLiteral("%1/%2 %3").arg(TestEnvironment::root(), name).arg(++g_dirs);
 }
 
-// A cabinet holding one document of pages.
-RecordId cabinetWithPages(const QString &name, int pages, const QString &password = QString())
-{
-    const int cabinet = RecordFixture::cabinet(name, password);
-    const int doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, name + " drawer"), "F"),
-                                            "G");
-    for (int n = 1; n <= pages; ++n)
-        PageFixture::storedPage(doc, n, QByteArray(20, char('a' + n)));
-    return cabinet;
-}
-
 // An exported tree of one page at root, with its marker.
 QString treeAt(const QString &root, const QString &marker = QStringLiteral("VLM.txt"))
 {
@@ -102,8 +91,8 @@ private Q_SLOTS:
         const QString named = path.contains("<storage>") ? storage : DataFolder::path();
         path.replace("<data>", data).replace("<link>", link).replace("<name>", QFileInfo(data).fileName());
         path.replace("<storage>", storage);
-        const RecordId cabinet = cabinetWithPages("Cab", 1);
-        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {storage, cabinet});
+        const RecordId cabinet = PageFixture::cabinetOfPages("Cab", "Cab drawer", 1, 20);
+        RecordFixture::setStorageFolder(cabinet, storage);
         FakePrompt prompt;
         prompt.answers3 = {Prompt::Answer::No};
         frmExport dialog;
@@ -129,7 +118,7 @@ private Q_SLOTS:
     void missingOutputFolder()
     {
         QFETCH(Prompt::Answer, answer);
-        cabinetWithPages("Cab", 2);
+        PageFixture::cabinetOfPages("Cab", "Cab drawer", 2, 20);
         const QString path = newPath("new.out");
         FakePrompt prompt;
         prompt.answers3 = {answer};
@@ -155,9 +144,9 @@ private Q_SLOTS:
     // the list on its first entry; an open one's locks the list.
     void cabinetsById()
     {
-        const int locked = cabinetWithPages("Same", 1, "secret");
-        const int open = cabinetWithPages("Same", 3);
-        cabinetWithPages("Other", 1);
+        const int locked = PageFixture::cabinetOfPages("Same", "Same drawer", 1, 20, nullptr, "secret");
+        const int open = PageFixture::cabinetOfPages("Same", "Same drawer", 3, 20);
+        PageFixture::cabinetOfPages("Other", "Other drawer", 1, 20);
         FakePrompt prompt;
         {
             frmExport dialog;
@@ -182,7 +171,7 @@ private Q_SLOTS:
     // both dialogs.
     void noOpenCabinet()
     {
-        cabinetWithPages("Locked", 1, "secret");
+        PageFixture::cabinetOfPages("Locked", "Locked drawer", 1, 20, nullptr, "secret");
         frmExport exporter;
         frmImport importer;
         for (QDialog *dialog : {static_cast<QDialog *>(&exporter), static_cast<QDialog *>(&importer)}) {
@@ -199,7 +188,7 @@ private Q_SLOTS:
     // Yes exports and closes.
     void exportAgainCancelled()
     {
-        cabinetWithPages("Cab", 2);
+        PageFixture::cabinetOfPages("Cab", "Cab drawer", 2, 20);
         const QString path = newPath("out");
         TestFiles::writeFile(path + "/Cab/VLM.txt", "marker");
         TestFiles::writeFile(path + "/Cab/Cab drawer/F/G/Page 9.jpg", "old page");
@@ -243,7 +232,7 @@ private Q_SLOTS:
     {
         QFETCH(CancelWay, how);
         QFETCH(bool, stop);
-        cabinetWithPages("Cab", 3);
+        PageFixture::cabinetOfPages("Cab", "Cab drawer", 3, 20);
         const QString path = newPath("out");
         QDir().mkpath(path);
         FakePrompt prompt;
@@ -290,7 +279,7 @@ private Q_SLOTS:
         QFETCH(bool, stop);
         QFETCH(QString, ending);
         QFETCH(bool, full);
-        cabinetWithPages("Cab", 3);
+        PageFixture::cabinetOfPages("Cab", "Cab drawer", 3, 20);
         const QString path = newPath("out");
         QVERIFY(QDir().mkpath(path));
         if (!earlier.isEmpty()) {
