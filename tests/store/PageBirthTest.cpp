@@ -39,6 +39,15 @@ RecordId documentInStorage(const QString &folder)
     return RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "D"), "F"), "Doc");
 }
 
+// A new page of documentId brought in as encoded bytes (kImage).
+PageBirth::NewPage imagePage(RecordId documentId)
+{
+    PageBirth::NewPage page;
+    page.documentId = documentId;
+    page.bytes = kImage;
+    return page;
+}
+
 QVariant column(RecordId pageId, const char *name)
 {
     return DbConnection::queryValue(QStringLiteral("SELECT %1 FROM Page WHERE PageId = ?").arg(QLatin1String(name)),
@@ -158,9 +167,7 @@ private Q_SLOTS:
         } else {
             PageFixture::leftover(taken);
         }
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         page.thumbnail = kThumb;
         page.nameByIdIn = own;
         PageBirth birth;
@@ -184,9 +191,7 @@ private Q_SLOTS:
     {
         const QString named = scratch("named/letter.jpg");
         TestFiles::write(named, "the user's old letter");
-        PageBirth::NewPage page;
-        page.documentId = RecordFixture::documentInNewFolder();
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(RecordFixture::documentInNewFolder());
         page.userNamedFile = named;
         PageBirth birth;
         QCOMPARE(birth.add(page).pageId, 1);
@@ -294,9 +299,7 @@ private Q_SLOTS:
         BirthTrace trace;
         QList<PageBirth::Born> born;
         const auto addAll = [&](PageBirth &birth) {
-            PageBirth::NewPage page;
-            page.documentId = documentId;
-            page.bytes = kImage;
+            PageBirth::NewPage page = imagePage(documentId);
             page.thumbnail = kThumb;
             born.append(birth.add(page));
             page.bytes.clear();
@@ -335,9 +338,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         PageBirth birth;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         const PageBirth::Born kept = birth.add(page);
         page.bytes.clear();
         page.copyOf = scratch("not there.jpg");
@@ -358,9 +359,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         BirthTrace trace;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         PageBirth outer;
         for (int i = 0; i < 3; ++i) {
             PageBirth inner;
@@ -381,9 +380,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         const RecordingChanges noticed;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         {
             PageBirth dropped;
             (void)dropped.add(page);
@@ -451,9 +448,7 @@ private Q_SLOTS:
         if (state == "present")
             TestFiles::writeFile(pages.at(1), "a page of the cabinet");
 
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         if (storage)
             page.nameByIdIn = folder;
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -492,9 +487,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(mountPoint));
         QDir(DataFolder::thumbsFolder()).removeRecursively();
         QVERIFY(QFile::link(mountPoint, DataFolder::thumbsFolder()));
-        PageBirth::NewPage page;
-        page.documentId = RecordFixture::documentInNewFolder();
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(RecordFixture::documentInNewFolder());
         page.thumbnail = kThumb;
         PageBirth birth;
         const PageBirth::Born born = birth.add(page);
