@@ -31,14 +31,6 @@ QString scratch(const QString &name)
     return path;
 }
 
-// A cabinet keeping its pages in folder, with a document.
-RecordId documentInStorage(const QString &folder)
-{
-    const RecordId cabinet = RecordFixture::insert(
-        "INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES ('Own', 1, ?)", {folder});
-    return RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "D"), "F"), "Doc");
-}
-
 // A new page of documentId brought in as encoded bytes (kImage).
 PageBirth::NewPage imagePage(RecordId documentId)
 {
@@ -86,7 +78,8 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         const QString own = scratch(QStringLiteral("own-%1").arg(kind));
         QDir().mkpath(own);
-        const RecordId documentId = kind == "byid" ? documentInStorage(own) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            kind == "byid" ? RecordFixture::documentInStorage(own) : RecordFixture::documentInNewFolder();
         const QString source = scratch(kind + QStringLiteral(".src"));
         TestFiles::write(source, kImage);
         PageBirth::NewPage page;
@@ -153,7 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, standing);
         const QString own = scratch(QStringLiteral("taken-%1").arg(standing));
         QDir().mkpath(own);
-        const RecordId documentId = documentInStorage(own);
+        const RecordId documentId = RecordFixture::documentInStorage(own);
         const RecordId first = PageFixture::nextPageId();
         const QString taken = standing == "image"     ? PagePaths::GetDefaultPageFilePath(first)
                             : standing == "own"       ? own + QStringLiteral("/%1.jpg").arg(first)
@@ -214,7 +207,8 @@ private Q_SLOTS:
         QFETCH(bool, ownFolder);
         const QString own = scratch(QStringLiteral("own-rewrite"));
         QDir().mkpath(own);
-        const RecordId documentId = ownFolder ? documentInStorage(own) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            ownFolder ? RecordFixture::documentInStorage(own) : RecordFixture::documentInNewFolder();
         const RecordId pageId = PageFixture::storedPage(documentId, 1, "the old image");
         const QString filename = ownFolder ? own + QStringLiteral("/letter.jpg") : QString();
         if (ownFolder) {
@@ -432,7 +426,8 @@ private Q_SLOTS:
         const bool storage = place == "storage";
         const QString folder = storage ? (state == "new gone" ? disk + "/Scans" : disk) : DataFolder::pagesFolder();
         QDir(DataFolder::pagesFolder()).removeRecursively();
-        const RecordId documentId = storage ? documentInStorage(folder) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            storage ? RecordFixture::documentInStorage(folder) : RecordFixture::documentInNewFolder();
         QStringList pages;
         if (!state.startsWith("new")) {
             for (int n = 1; n <= 3; ++n)
