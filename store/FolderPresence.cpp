@@ -176,9 +176,11 @@ std::optional<QString> thumbnailRefusal(const QString &thumbPath)
     if (!PathFacts::isInside(QDir::cleanPath(thumbPath), thumbs)
         || PathFacts::kindOf(thumbs) != PathFacts::Kind::Link)
         return std::nullopt;
-    const QString target = PathFacts::resolvedPath(thumbs);
-    if (QFileInfo(target).isDir() && holdsEntries(target))
+    // Both looks follow the link themselves: where it leads is worked out
+    // only to name it in the refusal, not on every thumbnail written.
+    if (QFileInfo(thumbs).isDir() && holdsEntries(thumbs))
         return std::nullopt;
+    const QString target = PathFacts::resolvedPath(thumbs);
     return QStringLiteral("The thumbnail folder \"%1\" is missing or empty: is its disk connected?").arg(target)
         + kNothingSaved;
 }

@@ -12,14 +12,6 @@
 
 namespace {
 
-// A document in a new cabinet keeping its pages in storagePath.
-RecordId documentOfCabinet(const QString &name, const QString &storagePath)
-{
-    const RecordId cabinet = RecordFixture::insert(
-        "INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES (?, 1, ?)", {name, storagePath});
-    return RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "D"), "F"), "Doc");
-}
-
 // Link repair's count: every row with a Filename, as it reads them, with
 // whether its file is there.
 FolderPresence::Count repairCount(const QString &folder)
@@ -85,8 +77,8 @@ private Q_SLOTS:
         const QString disk = TestEnvironment::root() + "/disk";
         QDir(disk).removeRecursively();
         QVERIFY(QDir().mkpath(disk));
-        const RecordId own = documentOfCabinet("Own", disk);
-        const RecordId other = documentOfCabinet("Other", TestEnvironment::root() + "/elsewhere");
+        const RecordId own = RecordFixture::documentInStorage(disk, "Own");
+        const RecordId other = RecordFixture::documentInStorage(TestEnvironment::root() + "/elsewhere", "Other");
         for (const QString &row : rows) {
             const QString path = disk + "/" + row.mid(2);
             RecordFixture::linkedPage(row.startsWith('O') ? other : own, path, row.startsWith('Y') ? "Y" : "N");

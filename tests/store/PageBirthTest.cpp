@@ -31,12 +31,13 @@ QString scratch(const QString &name)
     return path;
 }
 
-// A cabinet keeping its pages in folder, with a document.
-RecordId documentInStorage(const QString &folder)
+// A new page of documentId brought in as encoded bytes (kImage).
+PageBirth::NewPage imagePage(RecordId documentId)
 {
-    const RecordId cabinet = RecordFixture::insert(
-        "INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES ('Own', 1, ?)", {folder});
-    return RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "D"), "F"), "Doc");
+    PageBirth::NewPage page;
+    page.documentId = documentId;
+    page.bytes = kImage;
+    return page;
 }
 
 QVariant column(RecordId pageId, const char *name)
@@ -77,7 +78,8 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         const QString own = scratch(QStringLiteral("own-%1").arg(kind));
         QDir().mkpath(own);
-        const RecordId documentId = kind == "byid" ? documentInStorage(own) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            kind == "byid" ? RecordFixture::documentInStorage(own) : RecordFixture::documentInNewFolder();
         const QString source = scratch(kind + QStringLiteral(".src"));
         TestFiles::write(source, kImage);
         PageBirth::NewPage page;
@@ -144,7 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, standing);
         const QString own = scratch(QStringLiteral("taken-%1").arg(standing));
         QDir().mkpath(own);
-        const RecordId documentId = documentInStorage(own);
+        const RecordId documentId = RecordFixture::documentInStorage(own);
         const RecordId first = PageFixture::nextPageId();
         const QString taken = standing == "image"     ? PagePaths::GetDefaultPageFilePath(first)
                             : standing == "own"       ? own + QStringLiteral("/%1.jpg").arg(first)
@@ -158,9 +160,7 @@ private Q_SLOTS:
         } else {
             PageFixture::leftover(taken);
         }
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         page.thumbnail = kThumb;
         page.nameByIdIn = own;
         PageBirth birth;
@@ -184,9 +184,7 @@ private Q_SLOTS:
     {
         const QString named = scratch("named/letter.jpg");
         TestFiles::write(named, "the user's old letter");
-        PageBirth::NewPage page;
-        page.documentId = RecordFixture::documentInNewFolder();
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(RecordFixture::documentInNewFolder());
         page.userNamedFile = named;
         PageBirth birth;
         QCOMPARE(birth.add(page).pageId, 1);
@@ -209,7 +207,8 @@ private Q_SLOTS:
         QFETCH(bool, ownFolder);
         const QString own = scratch(QStringLiteral("own-rewrite"));
         QDir().mkpath(own);
-        const RecordId documentId = ownFolder ? documentInStorage(own) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            ownFolder ? RecordFixture::documentInStorage(own) : RecordFixture::documentInNewFolder();
         const RecordId pageId = PageFixture::storedPage(documentId, 1, "the old image");
         const QString filename = ownFolder ? own + QStringLiteral("/letter.jpg") : QString();
         if (ownFolder) {
@@ -294,9 +293,7 @@ private Q_SLOTS:
         BirthTrace trace;
         QList<PageBirth::Born> born;
         const auto addAll = [&](PageBirth &birth) {
-            PageBirth::NewPage page;
-            page.documentId = documentId;
-            page.bytes = kImage;
+            PageBirth::NewPage page = imagePage(documentId);
             page.thumbnail = kThumb;
             born.append(birth.add(page));
             page.bytes.clear();
@@ -335,9 +332,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         PageBirth birth;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         const PageBirth::Born kept = birth.add(page);
         page.bytes.clear();
         page.copyOf = scratch("not there.jpg");
@@ -358,9 +353,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         BirthTrace trace;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         PageBirth outer;
         for (int i = 0; i < 3; ++i) {
             PageBirth inner;
@@ -381,9 +374,7 @@ private Q_SLOTS:
     {
         const RecordId documentId = RecordFixture::documentInNewFolder();
         const RecordingChanges noticed;
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         {
             PageBirth dropped;
             (void)dropped.add(page);
@@ -435,7 +426,8 @@ private Q_SLOTS:
         const bool storage = place == "storage";
         const QString folder = storage ? (state == "new gone" ? disk + "/Scans" : disk) : DataFolder::pagesFolder();
         QDir(DataFolder::pagesFolder()).removeRecursively();
-        const RecordId documentId = storage ? documentInStorage(folder) : RecordFixture::documentInNewFolder();
+        const RecordId documentId =
+            storage ? RecordFixture::documentInStorage(folder) : RecordFixture::documentInNewFolder();
         QStringList pages;
         if (!state.startsWith("new")) {
             for (int n = 1; n <= 3; ++n)
@@ -451,9 +443,7 @@ private Q_SLOTS:
         if (state == "present")
             TestFiles::writeFile(pages.at(1), "a page of the cabinet");
 
-        PageBirth::NewPage page;
-        page.documentId = documentId;
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(documentId);
         if (storage)
             page.nameByIdIn = folder;
         const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -492,9 +482,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(mountPoint));
         QDir(DataFolder::thumbsFolder()).removeRecursively();
         QVERIFY(QFile::link(mountPoint, DataFolder::thumbsFolder()));
-        PageBirth::NewPage page;
-        page.documentId = RecordFixture::documentInNewFolder();
-        page.bytes = kImage;
+        PageBirth::NewPage page = imagePage(RecordFixture::documentInNewFolder());
         page.thumbnail = kThumb;
         PageBirth birth;
         const PageBirth::Born born = birth.add(page);

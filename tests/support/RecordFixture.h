@@ -74,6 +74,15 @@ inline RecordId documentInNewFolder(const QString &name = QStringLiteral("Doc"))
     return document(folderId, name);
 }
 
+// A document in a new drawer and folder of a new cabinet that keeps its
+// pages in its own storage folder at storagePath.
+inline RecordId documentInStorage(const QString &storagePath, const QString &cabinetName = QStringLiteral("Own"))
+{
+    const RecordId cabinetId =
+        insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES (?, 1, ?)", {cabinetName, storagePath});
+    return document(folder(drawer(cabinetId, QStringLiteral("D")), QStringLiteral("F")), QStringLiteral("Doc"));
+}
+
 // One column of a row found by its id, as a number ("Drawer", "CabinetId",
 // "DrawerId", 7: the cabinet of drawer 7); 0 when there is none.
 inline int columnOf(const QString &table, const QString &column, const QString &idColumn, RecordId id)
