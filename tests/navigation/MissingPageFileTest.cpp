@@ -58,8 +58,7 @@ private Q_SLOTS:
                 folderNamed = disk + "/Pages";
             }
         } else if (where.startsWith("storage")) {
-            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?",
-                                  {disk, cabinetId});
+            RecordFixture::setStorageFolder(cabinetId, disk);
             TestFiles::write(disk + "/1.jpg", "jpeg");
             linkedPage(doc, disk + "/1.jpg");
             path = disk + "/2.jpg";

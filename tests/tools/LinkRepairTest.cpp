@@ -198,7 +198,7 @@ private Q_SLOTS:
         const QString own = DataFolder::filePath("own");
         QDir().mkpath(own + "/Thumbs");
         // The cabinet keeps its pages in its own folder, where they may go.
-        DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {own, cab});
+        RecordFixture::setStorageFolder(cab, own);
         TestFiles::write(own + "/letter.pdf", "pdf");
         const int shortcut = linkedPage(doc, own + "/letter.pdf", "Y");
         const int storageGone = linkedPage(doc, own + "/7.jpg");
@@ -374,8 +374,7 @@ private Q_SLOTS:
         const int cab = RecordFixture::cabinet("C");
         if (!storage.isEmpty()) {
             QVERIFY(QDir().mkpath(expand(storage)));
-            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?",
-                                  {expand(storage), cab});
+            RecordFixture::setStorageFolder(cab, expand(storage));
         }
         const int doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cab, "D"), "F"), "Doc");
         const int gone = linkedPage(doc, expand(filename));
@@ -743,15 +742,14 @@ private Q_SLOTS:
         const RecordId doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cab, "D"), "F"), "Doc");
         QString folder = disk;
         if (place == "storage") {
-            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {disk, cab});
+            RecordFixture::setStorageFolder(cab, disk);
             linkedPage(doc, disk + "/10.jpg");
             linkedPage(doc, disk + "/11.jpg");
         } else if (place == "twin storage") {
             QFile::remove(disk + "-link");
             QVERIFY(QDir().mkpath(disk) && QFile::link(disk, disk + "-link"));
             RecordFixture::insert("INSERT INTO Cabinet (Name, Storage, StoragePath) VALUES ('Spelled', 1, ?)", {disk});
-            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?",
-                                  {disk + "-link", cab});
+            RecordFixture::setStorageFolder(cab, disk + "-link");
             linkedPage(doc, disk + "-link/10.jpg");
             linkedPage(doc, disk + "-link/11.jpg");
         } else {
@@ -830,7 +828,7 @@ private Q_SLOTS:
         const QString folder = place == "store" ? DataFolder::pagesFolder() : DataFolder::path() + "-disk";
         const int cab = RecordFixture::cabinet("On a disk");
         if (place == "storage")
-            DbConnection::execute("UPDATE Cabinet SET Storage = 1, StoragePath = ? WHERE CabinetId = ?", {folder, cab});
+            RecordFixture::setStorageFolder(cab, folder);
         const int doc = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cab, "D"), "F"), "Doc");
         QList<int> pages;
         for (int i = 0; i < 10; ++i) {
