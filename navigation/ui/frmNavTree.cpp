@@ -119,8 +119,11 @@ void frmNavTree::settleBeforeCommands()
     // selection waiting to be shown brings its own menu there first.
     connect(m_ui->tvwMain, &NavTree::shortcutKeyComing, shown, &NavShownNode::settle);
     // Keys and clicks elsewhere act on what the right-hand side shows: the
-    // node the keys stopped on is there before they reach it.
-    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::settle);
+    // node the keys stopped on is there before they reach it. A click on
+    // the right-hand side itself acts on what it showed when pressed (the
+    // focus moves before the press arrives): that stays, and the tree's
+    // selection goes back to its node.
+    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::handleTreeFocusLeft);
     connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
     connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }

@@ -1,4 +1,5 @@
 #include "imaging/print/frmPrintDocument.h"
+#include "imaging/ui/frmPageView.h"
 #include "navigation/PageClipboard.h"
 #include "navigation/ui/LevelList.h"
 #include "navigation/ui/NavShownNode.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -80,6 +82,7 @@ class NavSelectionTest : public NavWindowFixture
     int m_folder = 0;
     int m_march = 0;
     int m_april = 0;
+    int m_aprilPage = 0;
 
     PagePane *pane() const { return m_window->pagePane(); }
 
@@ -324,7 +327,7 @@ private Q_SLOTS:
         m_march = document(m_folder, "March");
         m_april = document(m_folder, "April");
         jpegPage(m_march, 1);
-        jpegPage(m_april, 1);
+        m_aprilPage = int(jpegPage(m_april, 1));
     }
 
     // Each way the selection moves brings its node on show with its menu;
@@ -407,6 +410,101 @@ private Q_SLOTS:
         QCOMPARE(menu->objectName(), QStringLiteral("mnuPopupFolder"));
         menu->close();
         checkShown(key("FLD", m_folder), "mnuPopupFolder");
+    }
+
+    // A press on the right-hand side in the pause after a move with the
+    // keys acts on what was drawn there: the tree's selection goes back to
+    // the node on show and nothing else is listed. A press on the bar opens
+    // the menu of the node the keys stopped on.
+    void pressInThePauseActsOnWhatWasDrawn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("press");
+        QTest::newRow("list, press") << "list" << "press";
+        QTest::newRow("list, double-click") << "list" << "double-click";
+        QTest::newRow("list, right-click Delete") << "list" << "Delete";
+        QTest::newRow("pane, press") << "pane" << "press";
+        QTest::newRow("pane, double-click") << "pane" << "double-click";
+        QTest::newRow("pane, right-click Delete") << "pane" << "Delete";
+        QTest::newRow("menu bar, press") << "bar" << "press";
+    }
+    void pressInThePauseActsOnWhatWasDrawn()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, press);
+        // Bills lists Gas and Power; Gas's documents would take their places.
+        const int gas = folder(m_drawer, "Gas");
+        document(gas, "June");
+        document(gas, "May");
+        load();
+        QVERIFY(activate());
+        const bool inList = where == "list";
+        const QString drawn = inList ? key("DRW", m_drawer) : key("DOC", m_april);
+        show(drawn);
+        tree()->expandNode(drawn);
+        tree()->setFocus();
+        // Down: Gas below Bills, March below April; Up: Power above April.
+        QTest::keyClick(tree(), where == "bar" ? Qt::Key_Up : Qt::Key_Down);
+        QVERIFY(tree()->selectedKey() != drawn);
+        QCOMPARE(m_window->shownKey(), drawn);
+
+        if (where == "bar") {
+            QMenuBar *bar = m_window->menuBar();
+            const QPoint at = bar->actionGeometry(m_window->findChild<QMenu *>("mnuPopupDocument")->menuAction()).center();
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QString name = menu->objectName();
+            menu->close();
+            QCOMPARE(name, QStringLiteral("mnuPopupFolder"));
+            CHECK_SHOWN(key("FLD", m_folder), "mnuPopupFolder");
+            return;
+        }
+        QAbstractItemView *view = inList ? static_cast<QAbstractItemView *>(list()) : pane()->lvwThumb();
+        const QPoint at = inList ? list()->visualItemRect(list()->entry(key("FLD", m_folder))).center()
+                                 : view->visualRect(view->model()->index(0, 0)).center();
+        QString opened;
+        if (press == "press") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else if (press == "double-click") {
+            if (!inList)
+                DialogDriver::whenOpened("frmPageView", [&opened](QDialog *d) { opened = static_cast<frmPageView *>(d)->Key; });
+            // The window system's double-click: a click, then the second
+            // press.
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            m_prompt->answers3 = {Prompt::Answer::Yes};
+            QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            chooseFromContextMenu(view, at, inList ? "mnuPopupFolderDelete" : "mnuPopupPageDelete");
+        }
+        // The node the keys stopped on never comes on show.
+        QTest::qWait(NavShownNode::KeyPauseMs * 2);
+
+        if (inList && press == "double-click") {
+            CHECK_SHOWN(key("FLD", m_folder), "mnuPopupFolder");
+            QCOMPARE(list()->keys(), (QStringList{key("DOC", m_april), key("DOC", m_march)}));
+            return;
+        }
+        CHECK_SHOWN(drawn, inList ? "mnuPopupDrawer" : "mnuPopupDocument");
+        if (inList) {
+            const bool deleted = press == "Delete";
+            QCOMPARE(DbConnection::queryValue("SELECT count(*) FROM Folder WHERE FolderId = ?", {m_folder}).toInt(),
+                     deleted ? 0 : 1);
+            QCOMPARE(DbConnection::queryValue("SELECT count(*) FROM Document WHERE FolderId = ?", {gas}).toInt(), 2);
+            if (deleted)
+                QCOMPARE(list()->keys(), QStringList{key("FLD", gas)});
+            else
+                QCOMPARE(list()->selectedKey(), key("FLD", m_folder));
+            return;
+        }
+        QCOMPARE(pane()->documentId(), m_april);
+        QCOMPARE(pagesOf(m_march), 1);
+        QCOMPARE(pagesOf(m_april), press == "Delete" ? 0 : 1);
+        if (press == "double-click")
+            QCOMPARE(opened, key("PAG", m_aprilPage));
+        else if (press == "press")
+            QCOMPARE(pane()->selectedPageIds(), QList<RecordId>{m_aprilPage});
     }
 
     // Leaving the tree in the pause (Tab to the list) brings the node the
