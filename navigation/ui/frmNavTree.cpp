@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/Prompt.h"
 #include "core/RecordId.h"
+#include "core/ui/ActivationReturn.h"
 #include "core/ui/FormPosition.h"
 #include "imaging/ui/Scanning.h"
 #include "imaging/ui/frmViewSettings.h"
@@ -59,6 +60,8 @@ frmNavTree::frmNavTree(QWidget *parent)
     settleBeforeCommands();
     wireViews();
     wireActions();
+    // The keys come back here after every dialog, however it closed.
+    new ActivationReturn(this);
     NavigationSink::setInstance(this);
 }
 

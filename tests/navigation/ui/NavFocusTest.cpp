@@ -4,6 +4,7 @@
 #include "navigation/ui/NavTree.h"
 #include "navigation/ui/PagePane.h"
 #include "navigation/ui/frmNavTree.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/NavWindowFixture.h"
 #include "tests/support/RecordFixture.h"
@@ -13,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -170,6 +173,53 @@ private Q_SLOTS:
         QVERIFY(!frmProgress::install()->isVisible());
         QCOMPARE(QApplication::activeWindow(), m_window.get());
         QCOMPARE(QApplication::focusWidget(), control(source));
+    }
+
+    // A dialog of the window's menus, however it closes: afterwards the
+    // window is active again and its focus on the control that had it.
+    void keysBackAfterDialog_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("Export, run to its end") << "mnuPopupCabinetExport" << "T";
+        QTest::newRow("Find, Esc") << "mnuFileFind" << "L";
+        QTest::newRow("View Settings, Cancel") << "mnuViewSettings" << "L2";
+    }
+    void keysBackAfterDialog()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, source);
+        const RecordId c = cabinet("Home");
+        const RecordId doc = document(folder(drawer(c, "Bills"), "Power"), "March");
+        jpegPage(doc, 1);
+        QTemporaryDir out;
+        load();
+        QVERIFY(activate());
+        show(source == QLatin1String("L2") ? key("DOC", doc) : key("CAB", c));
+        QWidget *from = control(source);
+        from->setFocus();
+        QCOMPARE(QApplication::focusWidget(), from);
+
+        const QString path = out.path();
+        const QByteArray name = command.toLatin1();
+        if (command == QLatin1String("mnuPopupCabinetExport")) {
+            DialogDriver::whenShown("frmExport", [path](QDialog *d) {
+                DialogDriver::box(d, "txtOutputPath")->setText(path);
+                DialogDriver::click(d, "cmdOK");
+            });
+        } else if (command == QLatin1String("mnuFileFind")) {
+            DialogDriver::whenShown("frmFind", [](QDialog *d) {
+                QTest::keyClick(DialogDriver::box(d, "txtKeywords"), Qt::Key_Escape);
+            });
+        } else {
+            DialogDriver::whenShown("frmViewSettings", [](QDialog *d) { DialogDriver::click(d, "cmdCancel"); });
+        }
+        action(name.constData())->trigger();
+        if (command == QLatin1String("mnuPopupCabinetExport"))
+            QCOMPARE(m_prompt->messages, QStringList{"Export complete. 1 pages copied."});
+
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QCOMPARE(QApplication::focusWidget(), from);
     }
 
 private:
