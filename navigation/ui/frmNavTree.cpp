@@ -429,13 +429,18 @@ void frmNavTree::mnuPopupFoundClear_Click()
 void frmNavTree::cmdFind_Click()
 {
     frmFind dialog(this);
+    bool found = false;
     connect(&dialog, &frmFind::searchStarted, m_shown.get(), &NavShownNode::removeFoundBranch);
-    connect(&dialog, &frmFind::searchFinished, this, [this](const FindQuery::FindResult &result) {
+    connect(&dialog, &frmFind::searchFinished, this, [this, &found](const FindQuery::FindResult &result) {
         m_loader->showFound(result);
         // The "Found" node the search selects comes on show.
         m_shown->showSelected();
-        if (result.hitCount == 0)
+        found = result.hitCount > 0;
+        if (!found)
             Prompt::instance().message(FindQuery::NothingFoundText);
     });
     dialog.exec();
+    // The keys go on in what was found: Enter opens its first entry.
+    if (found && m_ui->stkRight->currentWidget() == m_ui->lvwMain)
+        m_ui->lvwMain->focusFirstEntry();
 }

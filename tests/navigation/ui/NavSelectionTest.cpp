@@ -507,6 +507,30 @@ private Q_SLOTS:
             QCOMPARE(pane()->selectedPageIds(), QList<RecordId>{m_aprilPage});
     }
 
+    // A search on a long tree puts "Found" at the top of the tree, its
+    // found nodes in view, and the first entry of the list selected with the
+    // focus: Enter opens it.
+    void findShowsItsBranchAndSelectsItsFirstEntry()
+    {
+        for (int i = 1; i <= 40; ++i)
+            drawer(cabinet(QStringLiteral("Archive %1").arg(i, 2, 10, QLatin1Char('0'))), "Old");
+        load();
+        QVERIFY(activate());
+        tree()->setFocus();
+        findByKeys("April");
+        CHECK_SHOWN("ROOTFOUND", "");
+        const QRect view = tree()->viewport()->rect();
+        QVERIFY(view.contains(tree()->visualItemRect(tree()->node("ROOTFOUND"))));
+        QVERIFY(view.contains(tree()->visualItemRect(tree()->node(key("FDC", m_april)))));
+
+        const QString first = list()->keys().value(0);
+        QVERIFY(!first.isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QCOMPARE(list()->selectedKey(), first);
+        QTest::keyClick(list(), Qt::Key_Return);
+        CHECK_SHOWN(first, "");
+    }
+
     // Leaving the tree in the pause (Tab to the list) brings the node the
     // keys stopped on to the right-hand side at once: keys there act on
     // what it shows.
