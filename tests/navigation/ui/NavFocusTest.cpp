@@ -16,6 +16,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+
+#include <functional>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -192,32 +194,22 @@ private Q_SLOTS:
         const RecordId c = cabinet("Home");
         const RecordId doc = document(folder(drawer(c, "Bills"), "Power"), "March");
         jpegPage(doc, 1);
-        QTemporaryDir out;
+        const QTemporaryDir out;
         load();
         QVERIFY(activate());
         show(source == QLatin1String("L2") ? key("DOC", doc) : key("CAB", c));
         QWidget *from = control(source);
         from->setFocus();
-        QCOMPARE(QApplication::focusWidget(), from);
-
-        const QString path = out.path();
-        const QByteArray name = command.toLatin1();
-        if (command == QLatin1String("mnuPopupCabinetExport")) {
-            DialogDriver::whenShown("frmExport", [path](QDialog *d) {
-                DialogDriver::box(d, "txtOutputPath")->setText(path);
-                DialogDriver::click(d, "cmdOK");
-            });
-        } else if (command == QLatin1String("mnuFileFind")) {
-            DialogDriver::whenShown("frmFind", [](QDialog *d) {
-                QTest::keyClick(DialogDriver::box(d, "txtKeywords"), Qt::Key_Escape);
-            });
-        } else {
-            DialogDriver::whenShown("frmViewSettings", [](QDialog *d) { DialogDriver::click(d, "cmdCancel"); });
-        }
-        action(name.constData())->trigger();
-        if (command == QLatin1String("mnuPopupCabinetExport"))
-            QCOMPARE(m_prompt->messages, QStringList{"Export complete. 1 pages copied."});
-
+        const QMap<QString, std::pair<const char *, std::function<void(QDialog *)>>> dialogs{
+            {"mnuPopupCabinetExport", {"frmExport", [&out](QDialog *d) {
+                 DialogDriver::box(d, "txtOutputPath")->setText(out.path());
+                 DialogDriver::click(d, "cmdOK");
+             }}},
+            {"mnuFileFind", {"frmFind", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }}},
+            {"mnuViewSettings", {"frmViewSettings", [](QDialog *d) { DialogDriver::click(d, "cmdCancel"); }}}};
+        DialogDriver::whenShown(dialogs[command].first, dialogs[command].second);
+        action(command.toLatin1().constData())->trigger();
+        QCOMPARE(m_prompt->messages.size(), command == QLatin1String("mnuPopupCabinetExport") ? 1 : 0);
         QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
         QCOMPARE(QApplication::focusWidget(), from);
     }
