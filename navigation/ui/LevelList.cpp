@@ -111,6 +111,14 @@ void LevelList::renameEntry(const QString &key)
     }
 }
 
+void LevelList::focusFirstEntry()
+{
+    if (count() == 0)
+        return;
+    setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    setFocus();
+}
+
 void LevelList::mouseReleaseEvent(QMouseEvent *event)
 {
     QListWidget::mouseReleaseEvent(event);

@@ -30,6 +30,9 @@ public:
     // Decides whether an item's name may be edited in place.
     void setRenameAllowed(std::function<bool(const QString &key)> allowed) { m_renameAllowed = std::move(allowed); }
     void renameEntry(const QString &key);
+    // Takes the keyboard focus with the first entry selected, so that the
+    // first Enter opens it; nothing when the list is empty.
+    void focusFirstEntry();
     // A text the list shows in place of items while it holds none (a locked
     // cabinet on show); empty for none.
     void setEmptyText(const QString &text);

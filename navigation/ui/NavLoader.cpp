@@ -218,4 +218,7 @@ void NavLoader::showFound(const FindQuery::FindResult &result)
     }
     m_tree->expandNode(RootFound);
     m_tree->selectNode(RootFound);
+    // "Found" goes to the top of the view, so that the found nodes below it
+    // are in view, not only "Found" as the bottom line of a long tree.
+    m_tree->scrollToItem(m_tree->node(RootFound), QAbstractItemView::PositionAtTop);
 }

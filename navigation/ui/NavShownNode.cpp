@@ -15,6 +15,9 @@
 #include "store/Passwords.h"
 #include "store/SampleCabinets.h"
 
+#include <QApplication>
+#include <QMenuBar>
+
 using namespace NodeKeys;
 
 NavShownNode::NavShownNode(Ui::frmNavTree &ui, NavMenus &menus, NavLoader &loader, QObject *parent)
@@ -22,6 +25,7 @@ NavShownNode::NavShownNode(Ui::frmNavTree &ui, NavMenus &menus, NavLoader &loade
 {
     m_follow.setSingleShot(true);
     connect(&m_follow, &QTimer::timeout, this, &NavShownNode::showSelected);
+    m_ui.menuBar->installEventFilter(this);
 }
 
 QString NavShownNode::lockedText(const QString &cabinetName)
@@ -183,6 +187,36 @@ void NavShownNode::settle()
 {
     if (m_ui.tvwMain->selectedKey() != m_shownKey)
         showSelected();
+}
+
+void NavShownNode::handleTreeFocusLeft(Qt::FocusReason reason)
+{
+    const QWidget *to = QApplication::focusWidget();
+    if (reason == Qt::MouseFocusReason && to && m_ui.stkRight->isAncestorOf(to))
+        keepShown();
+    else
+        settle();
+}
+
+bool NavShownNode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui.menuBar && event->type() == QEvent::MouseButtonPress)
+        settle();
+    return QObject::eventFilter(watched, event);
+}
+
+void NavShownNode::keepShown()
+{
+    // A show under way looks at the selection again when it is over.
+    if (m_nodeShowActive || m_following)
+        return;
+    m_follow.stop();
+    if (m_ui.tvwMain->selectedKey() == m_shownKey)
+        return;
+    // Nothing is listed anew: the move back is this object's own.
+    m_following = true;
+    returnToShownNode();
+    m_following = false;
 }
 
 void NavShownNode::cabinetOpened(const QString &key)

@@ -70,6 +70,12 @@ public:
     // A command is about to run: a selection still waiting to be shown is
     // shown first, so the command acts on the node on show.
     void settle();
+    // The tree lost the keyboard focus. A click on the right-hand side took
+    // it (the focus moves before the press arrives): what the side shows
+    // stays, and the tree's selection goes back to its node, so that the
+    // press acts on what was drawn there. Anything else (Tab, a dialog)
+    // settles first.
+    void handleTreeFocusLeft(Qt::FocusReason reason);
     // A cabinet was unlocked: when it is on show as locked, what it holds
     // comes on show.
     void cabinetOpened(const QString &key);
@@ -99,8 +105,16 @@ public:
     // show.
     void handleRecordDeleted(const QString &key, const QString &parentKey);
 
+protected:
+    // A press on the menu bar opens the menu under it while the tree keeps
+    // the focus: a selection waiting to be shown brings its menu there
+    // before the press arrives.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void restoreChain(const QString &key);
+    // Drops a show still waiting and selects the node on show again.
+    void keepShown();
     // Selects the root and shows the cabinets with the root's menu.
     void showRootSelected();
     void showLevelList();

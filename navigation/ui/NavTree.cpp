@@ -423,8 +423,11 @@ bool NavTree::event(QEvent *event)
 {
     // A popup (a node's menu, the bar's) takes the focus only while it is
     // open; the selection it leaves settles when it closes.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        Q_EMIT focusLeft();
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason)
+            Q_EMIT focusLeft(reason);
+    }
     // Shortcuts are looked up before the key reaches keyPressEvent: the
     // window gets its say first, so that the bar's menus and commands are
     // those of the selected node when the key is matched to them.

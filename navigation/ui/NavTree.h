@@ -116,8 +116,9 @@ Q_SIGNALS:
     // tree, before any shortcut it stands for is looked up.
     void shortcutKeyComing();
     // The keyboard focus left the tree for another control or another
-    // window (not for a popup, which gives it back when it closes).
-    void focusLeft();
+    // window (not for a popup, which gives it back when it closes); reason
+    // tells a click from a key.
+    void focusLeft(Qt::FocusReason reason);
     void nodeDoubleClicked(const QString &key);
     // The selected node changed; key is the new one, empty for none.
     void selectionMoved(const QString &key, NavTree::SelectionCause cause);

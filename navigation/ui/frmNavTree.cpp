@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/Prompt.h"
 #include "core/RecordId.h"
+#include "core/ui/ActivationReturn.h"
 #include "core/ui/FormPosition.h"
 #include "imaging/ui/Scanning.h"
 #include "imaging/ui/frmViewSettings.h"
@@ -59,6 +60,8 @@ frmNavTree::frmNavTree(QWidget *parent)
     settleBeforeCommands();
     wireViews();
     wireActions();
+    // The keys come back here after every dialog, however it closed.
+    new ActivationReturn(this);
     NavigationSink::setInstance(this);
 }
 
@@ -119,8 +122,11 @@ void frmNavTree::settleBeforeCommands()
     // selection waiting to be shown brings its own menu there first.
     connect(m_ui->tvwMain, &NavTree::shortcutKeyComing, shown, &NavShownNode::settle);
     // Keys and clicks elsewhere act on what the right-hand side shows: the
-    // node the keys stopped on is there before they reach it.
-    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::settle);
+    // node the keys stopped on is there before they reach it. A click on
+    // the right-hand side itself acts on what it showed when pressed (the
+    // focus moves before the press arrives): that stays, and the tree's
+    // selection goes back to its node.
+    connect(m_ui->tvwMain, &NavTree::focusLeft, shown, &NavShownNode::handleTreeFocusLeft);
     connect(m_ui->lvwMain, &LevelList::keyCommandRequested, shown, &NavShownNode::settle);
     connect(m_ui->pagePane, &PagePane::keyCommandRequested, shown, &NavShownNode::settle);
 }
@@ -423,13 +429,18 @@ void frmNavTree::mnuPopupFoundClear_Click()
 void frmNavTree::cmdFind_Click()
 {
     frmFind dialog(this);
+    bool found = false;
     connect(&dialog, &frmFind::searchStarted, m_shown.get(), &NavShownNode::removeFoundBranch);
-    connect(&dialog, &frmFind::searchFinished, this, [this](const FindQuery::FindResult &result) {
+    connect(&dialog, &frmFind::searchFinished, this, [this, &found](const FindQuery::FindResult &result) {
         m_loader->showFound(result);
         // The "Found" node the search selects comes on show.
         m_shown->showSelected();
-        if (result.hitCount == 0)
+        found = result.hitCount > 0;
+        if (!found)
             Prompt::instance().message(FindQuery::NothingFoundText);
     });
     dialog.exec();
+    // The keys go on in what was found: Enter opens its first entry.
+    if (found && m_ui->stkRight->currentWidget() == m_ui->lvwMain)
+        m_ui->lvwMain->focusFirstEntry();
 }

@@ -4,6 +4,7 @@
 #include "navigation/ui/NavTree.h"
 #include "navigation/ui/PagePane.h"
 #include "navigation/ui/frmNavTree.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/NavWindowFixture.h"
 #include "tests/support/RecordFixture.h"
@@ -13,6 +14,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+
+#include <functional>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -170,6 +175,43 @@ private Q_SLOTS:
         QVERIFY(!frmProgress::install()->isVisible());
         QCOMPARE(QApplication::activeWindow(), m_window.get());
         QCOMPARE(QApplication::focusWidget(), control(source));
+    }
+
+    // A dialog of the window's menus, however it closes: afterwards the
+    // window is active again and its focus on the control that had it.
+    void keysBackAfterDialog_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("Export, run to its end") << "mnuPopupCabinetExport" << "T";
+        QTest::newRow("Find, Esc") << "mnuFileFind" << "L";
+        QTest::newRow("View Settings, Cancel") << "mnuViewSettings" << "L2";
+    }
+    void keysBackAfterDialog()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, source);
+        const RecordId c = cabinet("Home");
+        const RecordId doc = document(folder(drawer(c, "Bills"), "Power"), "March");
+        jpegPage(doc, 1);
+        const QTemporaryDir out;
+        load();
+        QVERIFY(activate());
+        show(source == QLatin1String("L2") ? key("DOC", doc) : key("CAB", c));
+        QWidget *from = control(source);
+        from->setFocus();
+        const QMap<QString, std::pair<const char *, std::function<void(QDialog *)>>> dialogs{
+            {"mnuPopupCabinetExport", {"frmExport", [&out](QDialog *d) {
+                 DialogDriver::box(d, "txtOutputPath")->setText(out.path());
+                 DialogDriver::click(d, "cmdOK");
+             }}},
+            {"mnuFileFind", {"frmFind", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }}},
+            {"mnuViewSettings", {"frmViewSettings", [](QDialog *d) { DialogDriver::click(d, "cmdCancel"); }}}};
+        DialogDriver::whenShown(dialogs[command].first, dialogs[command].second);
+        action(command.toLatin1().constData())->trigger();
+        QCOMPARE(m_prompt->messages.size(), command == QLatin1String("mnuPopupCabinetExport") ? 1 : 0);
+        QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+        QCOMPARE(QApplication::focusWidget(), from);
     }
 
 private:

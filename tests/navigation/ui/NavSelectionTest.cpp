@@ -1,4 +1,5 @@
 #include "imaging/print/frmPrintDocument.h"
+#include "imaging/ui/frmPageView.h"
 #include "navigation/PageClipboard.h"
 #include "navigation/ui/LevelList.h"
 #include "navigation/ui/NavShownNode.h"
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -80,6 +82,7 @@ class NavSelectionTest : public NavWindowFixture
     int m_folder = 0;
     int m_march = 0;
     int m_april = 0;
+    int m_aprilPage = 0;
 
     PagePane *pane() const { return m_window->pagePane(); }
 
@@ -324,7 +327,7 @@ private Q_SLOTS:
         m_march = document(m_folder, "March");
         m_april = document(m_folder, "April");
         jpegPage(m_march, 1);
-        jpegPage(m_april, 1);
+        m_aprilPage = int(jpegPage(m_april, 1));
     }
 
     // Each way the selection moves brings its node on show with its menu;
@@ -407,6 +410,111 @@ private Q_SLOTS:
         QCOMPARE(menu->objectName(), QStringLiteral("mnuPopupFolder"));
         menu->close();
         checkShown(key("FLD", m_folder), "mnuPopupFolder");
+    }
+
+    // A press on the right-hand side in the pause after a move with the
+    // keys acts on what was drawn there: the tree's selection goes back to
+    // the node on show and nothing else is listed. A press on the bar opens
+    // the menu of the node the keys stopped on.
+    void pressInThePauseActsOnWhatWasDrawn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("press");
+        QTest::newRow("list, press") << "list" << "press";
+        QTest::newRow("list, double-click") << "list" << "double-click";
+        QTest::newRow("list, right-click Delete") << "list" << "Delete";
+        QTest::newRow("pane, press") << "pane" << "press";
+        QTest::newRow("pane, double-click") << "pane" << "double-click";
+        QTest::newRow("pane, right-click Delete") << "pane" << "Delete";
+        QTest::newRow("menu bar, press") << "bar" << "press";
+    }
+    void pressInThePauseActsOnWhatWasDrawn()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, press);
+        // Bills lists Gas and Power; Gas's documents would take their places.
+        const int gas = folder(m_drawer, "Gas");
+        document(gas, "June");
+        document(gas, "May");
+        load();
+        QVERIFY(activate());
+        const bool inList = where == "list";
+        const QString drawn = inList ? key("DRW", m_drawer) : key("DOC", m_april);
+        show(drawn);
+        tree()->expandNode(drawn);
+        tree()->setFocus();
+        // Down: Gas below Bills, March below April; Up: Power above April.
+        QTest::keyClick(tree(), where == "bar" ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(m_window->shownKey(), drawn);
+        if (where == "bar") {
+            QMenuBar *bar = m_window->menuBar();
+            QAction *documentMenu = m_window->findChild<QMenu *>("mnuPopupDocument")->menuAction();
+            QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(documentMenu).center());
+            QPointer<QMenu> menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            const QString name = menu ? menu->objectName() : QString();
+            if (menu)
+                menu->close();
+            QCOMPARE(name, QStringLiteral("mnuPopupFolder"));
+            CHECK_SHOWN(key("FLD", m_folder), "mnuPopupFolder");
+            return;
+        }
+        QAbstractItemView *view = inList ? static_cast<QAbstractItemView *>(list()) : pane()->lvwThumb();
+        const QPoint at = inList ? list()->visualItemRect(list()->entry(key("FLD", m_folder))).center()
+                                 : view->visualRect(view->model()->index(0, 0)).center();
+        QString opened;
+        if (press == "Delete") {
+            m_prompt->answers3 = {Prompt::Answer::Yes};
+            QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            chooseFromContextMenu(view, at, inList ? "mnuPopupFolderDelete" : "mnuPopupPageDelete");
+        } else {
+            if (!inList && press == "double-click")
+                DialogDriver::whenOpened("frmPageView", [&opened](QDialog *d) { opened = static_cast<frmPageView *>(d)->Key; });
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            // The window system's double-click: a click, then the second press.
+            if (press == "double-click")
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        // The node the keys stopped on never comes on show.
+        QTest::qWait(NavShownNode::KeyPauseMs * 2);
+        if (inList && press == "double-click") {
+            CHECK_SHOWN(key("FLD", m_folder), "mnuPopupFolder");
+            QCOMPARE(list()->keys(), (QStringList{key("DOC", m_april), key("DOC", m_march)}));
+            return;
+        }
+        CHECK_SHOWN(drawn, inList ? "mnuPopupDrawer" : "mnuPopupDocument");
+        QCOMPARE(DbConnection::queryValue("SELECT count(*) FROM Document WHERE FolderId = ?", {gas}).toInt(), 2);
+        if (inList) {
+            QCOMPARE(list()->keys().contains(key("FLD", m_folder)), press != "Delete");
+            QCOMPARE(idOf("Folder", "Power"), press == "Delete" ? 0 : m_folder);
+            return;
+        }
+        QCOMPARE(pagesOf(m_march), 1);
+        QCOMPARE(pagesOf(m_april), press == "Delete" ? 0 : 1);
+        QCOMPARE(opened, press == "double-click" ? key("PAG", m_aprilPage) : QString());
+    }
+
+    // A search on a long tree puts "Found" at the top of the tree, its
+    // found nodes in view, and the first entry of the list selected with the
+    // focus: Enter opens it.
+    void findShowsItsBranchAndSelectsItsFirstEntry()
+    {
+        for (int i = 1; i <= 40; ++i)
+            drawer(cabinet(QStringLiteral("Archive %1").arg(i, 2, 10, QLatin1Char('0'))), "Old");
+        load();
+        QVERIFY(activate());
+        tree()->setFocus();
+        findByKeys("April");
+        CHECK_SHOWN("ROOTFOUND", "");
+        const QRect view = tree()->viewport()->rect();
+        QVERIFY(view.contains(tree()->visualItemRect(tree()->node("ROOTFOUND"))));
+        QVERIFY(view.contains(tree()->visualItemRect(tree()->node(key("FDC", m_april)))));
+
+        const QString first = list()->keys().value(0);
+        QVERIFY(!first.isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), list());
+        QCOMPARE(list()->selectedKey(), first);
+        QTest::keyClick(list(), Qt::Key_Return);
+        CHECK_SHOWN(first, "");
     }
 
     // Leaving the tree in the pause (Tab to the list) brings the node the
