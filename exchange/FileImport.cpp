@@ -398,7 +398,9 @@ QString endMessage(const ImportResult &result)
                               : QStringLiteral("%1 files were already there").arg(result.alreadyThere);
     QString headline;
     if (result.cancelled)
-        headline = Progress::stoppedText(added, result.offered);
+        headline = Progress::stoppedText(added, result.offered,
+                                         result.kind == TargetKind::Folder ? Progress::AddedAs::Documents
+                                                                           : Progress::AddedAs::Pages);
     if (result.cancelled && result.alreadyThere > 0)
         headline += QLatin1Char(' ') + there + QLatin1Char('.');
     else if (result.alreadyThere > 0)
@@ -506,6 +508,7 @@ ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind
                          const ImportOptions &options)
 {
     ImportResult result;
+    result.kind = kind;
     std::optional<ProgressScope> shown;
     const auto run = [&] {
         if (!targetTakesPages(targetId, kind))
