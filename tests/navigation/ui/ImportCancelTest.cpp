@@ -59,6 +59,8 @@ private Q_SLOTS:
         QVERIFY(::sched_getaffinity(0, sizeof allowed, &allowed) == 0);
         cpu_set_t cpus;
         CPU_ZERO(&cpus);
+        if (CPU_COUNT(&allowed) < kThreads)
+            QSKIP("The import needs two cores to run in batches of eight.");
         for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < kThreads; ++cpu) {
             if (CPU_ISSET(cpu, &allowed)) {
                 CPU_SET(cpu, &cpus);
