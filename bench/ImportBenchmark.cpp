@@ -15,6 +15,14 @@
 // its own files to reach the disk, as cp and fsync do, and never with its
 // window's events stopped.
 //
+// Beside the stall figure, a Cancel over Import Files of large photos
+// (noise, about 3.5 MB each; four batches of them) while a dd writes to
+// the same disk: the Cancel is clicked half-way through, from another
+// thread as the window system would queue it, and the figures are the time
+// until the window takes it (and says it is stopping), the time until the
+// import returns with its window closed and its staged copies removed, and
+// how many files were filed after the window took it.
+//
 // A third figure imports 16 progressive 600-dpi A4 scans (about 6 MB each,
 // whose general decoder keeps the whole page's coefficients even for a
 // thumbnail)
@@ -26,12 +34,15 @@
 //   QT_QPA_PLATFORM=offscreen vlm_bench_import [--pages N] [--runs N] [--folder F]
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <utility>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +53,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -53,6 +66,7 @@
 #include "core/RecordId.h"
 #include "core/ui/frmProgress.h"
 #include "exchange/FileImport.h"
+#include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "store/Database.h"
 #include "store/PagePaths.h"
@@ -152,9 +166,8 @@ private:
     double m_longest = 0;
 };
 
-double timeImport(const QString &directory, int files, const QString &dataFolder,
-                  const FileImport::ImportOptions &options = {}, Memory *memory = nullptr,
-                  double *longestStall = nullptr)
+// A new data folder with one empty folder to import into; its id.
+RecordId freshFolder(const QString &dataFolder)
 {
     DbConnection::close();
     QDir(dataFolder).removeRecursively();
@@ -163,8 +176,14 @@ double timeImport(const QString &directory, int files, const QString &dataFolder
     Database::OpenDatabase();
     Database::UpdateDatabase();
     const RecordId cabinetId = Records::insertCabinet(QStringLiteral("Imports"));
-    const RecordId folderId = Records::insertFolder(Records::insertDrawer(cabinetId, QStringLiteral("Drawer")),
-                                               QStringLiteral("Folder"));
+    return Records::insertFolder(Records::insertDrawer(cabinetId, QStringLiteral("Drawer")), QStringLiteral("Folder"));
+}
+
+double timeImport(const QString &directory, int files, const QString &dataFolder,
+                  const FileImport::ImportOptions &options = {}, Memory *memory = nullptr,
+                  double *longestStall = nullptr)
+{
+    const RecordId folderId = freshFolder(dataFolder);
     if (memory) {
         ::malloc_trim(0);
         resetPeak();
@@ -309,6 +328,137 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
     // set the import's pace.
     printLine(QStringLiteral("CPU time (user and system) beside dd: the import %1 on %2 threads, cp and fsync %3")
                   .arg(medianAndSpread(importCpu)).arg(QThread::idealThreadCount()).arg(medianAndSpread(anchorCpu)));
+}
+
+// Photos of 2300 by 1700 pixels of noise at Qt quality 90 (about 3.5 MB
+// each: as large as a camera's), kept when already there.
+QStringList writePhotos(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    QThreadPool pool;
+    for (int i = 0; i < count; ++i) {
+        paths.append(QStringLiteral("%1/photo%2.jpg").arg(folder).arg(i + 1, 4, 10, QLatin1Char('0')));
+        if (QFileInfo::exists(paths.constLast()))
+            continue;
+        pool.start([i, path = paths.constLast(), part = folder + QStringLiteral(".part%1").arg(i)] {
+            QImage photo(2300, 1700, QImage::Format_RGB32);
+            QRandomGenerator random(quint32(i + 1));
+            for (int y = 0; y < photo.height(); ++y) {
+                auto *line = reinterpret_cast<quint32 *>(photo.scanLine(y));
+                random.fillRange(line, photo.width());
+                for (int x = 0; x < photo.width(); ++x)
+                    line[x] |= 0xFF000000u;
+            }
+            QImageWriter writer(part, "jpeg");
+            writer.setQuality(90);
+            if (writer.write(photo))
+                QFile::rename(part, path);
+        });
+    }
+    pool.waitForDone();
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path))
+            throw AppError(-1, QStringLiteral("Cannot write %1").arg(path));
+    }
+    return paths;
+}
+
+int pageCount()
+{
+    return DbConnection::OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Page")).value(0, 0).toInt();
+}
+
+struct CancelTimes
+{
+    double answer = 0;   // click to the window taking it, ms
+    double close = 0;    // click to the import returning, window closed, ms
+    int filedAfter = 0;  // files filed after the window took the click
+};
+
+// Import Files of the directory with a Cancel clicked atMs after it
+// starts, queued from another thread as the window system queues a click.
+CancelTimes cancelImport(const QString &directory, const QString &dataFolder, double atMs)
+{
+    const RecordId folderId = freshFolder(dataFolder);
+    frmProgress *window = frmProgress::install();
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> clickedNs{-1};
+    CancelTimes times;
+    int pagesAtAnswer = -1;
+    const QMetaObject::Connection answered = QObject::connect(window, &frmProgress::cancelClicked, [&] {
+        times.answer = double(clock.nsecsElapsed() - clickedNs) / 1e6;
+        pagesAtAnswer = pageCount();
+    });
+    std::thread clicker([&] {
+        std::this_thread::sleep_for(std::chrono::microseconds(qint64(atMs * 1000)));
+        clickedNs = clock.nsecsElapsed();
+        QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+    });
+    const FileImport::ImportResult result =
+        FileImport::ImportFiles(folderId, directory, FileImport::TargetKind::Folder, QString());
+    const qint64 returnedNs = clock.nsecsElapsed();
+    clicker.join();
+    // A click that came after the import ran now.
+    QCoreApplication::processEvents();
+    QObject::disconnect(answered);
+    if (!result.cancelled || pagesAtAnswer < 0)
+        throw AppError(-1, QStringLiteral("The import ended before the Cancel (at %1 ms)").arg(atMs));
+    times.close = double(returnedNs - clickedNs) / 1e6;
+    times.filedAfter = pageCount() - pagesAtAnswer;
+    if (window->isVisible())
+        throw AppError(-1, QStringLiteral("The progress window stayed up after the Cancel"));
+    if (!QDir(DataFolder::pagesFolder()).entryList({QStringLiteral(".import-*")}, QDir::Dirs | QDir::Hidden).isEmpty())
+        throw AppError(-1, QStringLiteral("Staged copies were left after the Cancel"));
+    DbConnection::close();
+    QDir(dataFolder).removeRecursively();
+    return times;
+}
+
+// A Cancel half-way through Import Files of four batches of photos beside
+// a 2 GB dd: how soon the window takes it and how soon it closes.
+void timeCancel(const QString &scratch, int runs)
+{
+    const int count = 4 * 4 * QThread::idealThreadCount();
+    const QStringList photos = writePhotos(scratch + QStringLiteral("/photos"), count);
+    qint64 bytes = 0;
+    for (const QString &photo : photos)
+        bytes += QFileInfo(photo).size();
+    const QString source = QFileInfo(photos.constFirst()).absolutePath();
+    const QString data = scratch + QStringLiteral("/cancel-data");
+    std::vector<double> wholes, answers, closes;
+    int filedAfter = 0;
+    for (int i = 0; i < runs; ++i) {
+        ::sync();
+        {
+            // The whole import beside the writer, to click half-way through
+            // the next one.
+            const BusyDisk writer(scratch);
+            wholes.push_back(timeImport(source, count, data));
+        }
+        ::sync();
+        const BusyDisk writer(scratch);
+        const CancelTimes times = cancelImport(source, data, wholes.back() / 2);
+        answers.push_back(times.answer);
+        closes.push_back(times.close);
+        filedAfter = std::max(filedAfter, times.filedAfter);
+    }
+    ::sync();
+    constexpr double kAnswerTarget = 100;
+    printLine(QStringLiteral("Cancel half-way through Import Files of %1 photos (%2 MB each, whole import %3) beside "
+                             "a 2 GB dd: the window took it after %4 (target < %5 ms)%6 and closed %7 after the "
+                             "click, the median (min–max) of %8 runs; files filed after it took the click: at most "
+                             "%9")
+                  .arg(count)
+                  .arg(QString::number(double(bytes) / count / (1024 * 1024), 'f', 1), medianAndSpread(wholes),
+                       medianAndSpread(answers))
+                  .arg(kAnswerTarget)
+                  .arg(verdict(*std::max_element(answers.begin(), answers.end()) < kAnswerTarget),
+                       medianAndSpread(closes))
+                  .arg(runs)
+                  .arg(filedAfter));
 }
 
 // 600-dpi A4 colour scans written as progressive JPEGs (the 300-dpi page
@@ -472,6 +622,7 @@ int main(int argc, char **argv)
                       .arg(bytes / (1024 * 1024)).arg(QThread::idealThreadCount()));
         timeAgainstReference(vips, files, source, count, runs, scratch.path());
         timeBusyDisk(files, runs, scratch.path());
+        timeCancel(scratch.path(), runs);
     } catch (const AppError &e) {
         DbConnection::close();
         return fail(e.message());

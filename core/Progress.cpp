@@ -66,9 +66,12 @@ void StopProgress()
         state().view->StopProgress();
 }
 
-QString stoppedText(int added, int offered)
+QString stoppedText(int added, int offered, AddedAs as)
 {
-    return QStringLiteral("Stopped by user: %1 of %2 files were added as pages.").arg(added).arg(offered);
+    return QStringLiteral("Stopped by user: %1 of %2 files were added as %3.")
+        .arg(added)
+        .arg(offered)
+        .arg(as == AddedAs::Documents ? QStringLiteral("documents") : QStringLiteral("pages"));
 }
 
 void setView(ProgressView *view)

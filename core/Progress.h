@@ -46,8 +46,10 @@ void EndProgress();
 void StopProgress();
 
 // What a run of files that Cancel ended tells (a paste, a drop, an
-// import): how many of the files offered were added as pages before it.
-QString stoppedText(int added, int offered);
+// import): how many of the files offered were added before it, as pages
+// or (an import into a folder) as documents.
+enum class AddedAs { Pages, Documents };
+QString stoppedText(int added, int offered, AddedAs as = AddedAs::Pages);
 
 // The view that shows progress; nullptr for none. Not owned.
 void setView(ProgressView *view);

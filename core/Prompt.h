@@ -45,6 +45,8 @@ public:
     // The file dialogs; filter as "Images (*.jpg *.bmp)". nullopt for Cancel.
     virtual std::optional<QString> openFileName(const QString &title, const QString &folder,
                                                 const QString &filter) = 0;
+    // The save dialog asks nothing about a file that exists: the caller
+    // asks, after its own checks of the name.
     virtual std::optional<QString> saveFileName(const QString &title, const QString &suggestedPath,
                                                 const QString &filter) = 0;
 

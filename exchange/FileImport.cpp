@@ -398,7 +398,9 @@ QString endMessage(const ImportResult &result)
                               : QStringLiteral("%1 files were already there").arg(result.alreadyThere);
     QString headline;
     if (result.cancelled)
-        headline = Progress::stoppedText(added, result.offered);
+        headline = Progress::stoppedText(added, result.offered,
+                                         result.kind == TargetKind::Folder ? Progress::AddedAs::Documents
+                                                                           : Progress::AddedAs::Pages);
     if (result.cancelled && result.alreadyThere > 0)
         headline += QLatin1Char(' ') + there + QLatin1Char('.');
     else if (result.alreadyThere > 0)
@@ -480,16 +482,23 @@ void fileNames(RecordId targetId, TargetKind kind, const QString &dir, const QSt
     // The next directory is copied while the rows of this one are written.
     if (options.workers && !options.aheadDirectory.isEmpty())
         stageAhead(options.aheadDirectory, extensionList, options, batchSize);
+    // A Cancel while a batch is copied stops the import before it: no
+    // file is filed after it, and no further batch is started.
+    const auto stopped = [&result] { return result.cancelled = result.cancelled || Progress::ProgressCancelled(); };
     for (int start = 0; current && !result.cancelled; start += batchSize) {
-        current->waitStaged();
+        current->waitStaged(stopped);
+        if (stopped())
+            break;
         std::unique_ptr<Batch> next;
         if (start + batchSize < names.size())
             next = batchAt(start + batchSize);
         filer.file(*current);
         current = std::move(next);
     }
-    // A batch copied ahead of a Cancel is not filed: its copies go with
-    // the staging folder.
+    // A batch copied ahead of a Cancel is not filed: the copies not begun
+    // are not made, and those made go with the staging folder.
+    if (current && result.cancelled)
+        current->dropUnstarted();
     current.reset();
 }
 
@@ -499,6 +508,7 @@ ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind
                          const ImportOptions &options)
 {
     ImportResult result;
+    result.kind = kind;
     std::optional<ProgressScope> shown;
     const auto run = [&] {
         if (!targetTakesPages(targetId, kind))

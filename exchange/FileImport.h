@@ -50,6 +50,7 @@ struct ImportResult
     QVector<ImportFailure> failures; // files left out, with the reason
     QVector<ImportFailure> notes;    // files filed with a warning
     bool cancelled = false;         // stopped by Cancel before the last file
+    TargetKind kind = TargetKind::Document; // each file a document (Folder) or a page
     // In a run (options.workers): the failure that ended it, which the
     // caller reports; the batch it broke into left nothing.
     std::optional<AppError> fatal;
@@ -118,7 +119,7 @@ QString failureMessage(const QVector<ImportFailure> &failures, const QVector<Imp
 
 // The message that ends an import the user ran from a folder or a
 // document, "" for none: after a Cancel, how many of the files offered were
-// added as pages; when files had their page already (the same folder
+// added, as documents (into a folder) or as pages; when files had their page already (the same folder
 // imported again), how many were imported and how many were already
 // there; then failureMessage. An import that added every file, none left
 // out, ends without a word.

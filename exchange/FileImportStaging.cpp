@@ -304,18 +304,27 @@ void Batch::startStaging(QThreadPool &pool, QThreadPool &writes, MemoryBudget &b
         ++m_pending;
         Item *one = &item;
         pool.start([one, this, &budget, &writes] {
-            one->copyError = onWorker(one->source, [one, &budget, &writes] { return stage(*one, budget, writes); });
+            if (m_dropped)
+                one->copyError = AppError(ErrorCode::InvalidValue, QStringLiteral("The import was stopped first."));
+            else
+                one->copyError = onWorker(one->source, [one, &budget, &writes] { return stage(*one, budget, writes); });
             m_staged.release();
         });
     }
 }
 
-void Batch::waitStaged()
+void Batch::waitStaged(const std::function<bool()> &stop)
 {
     // The copies queue behind whatever else writes to the disk: the
-    // window's events go on meanwhile.
+    // window's events go on meanwhile, and a Cancel among them leaves the
+    // copies not begun undone rather than waiting for a batch that will
+    // not be filed.
     const int pending = m_pending;
-    WorkerWait::until([&](int ms) { return m_staged.tryAcquire(pending, ms); });
+    WorkerWait::until([&](int ms) {
+        if (stop && !m_dropped && stop())
+            dropUnstarted();
+        return m_staged.tryAcquire(pending, ms);
+    });
     m_pending = 0;
 }
 

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "core/RecordId.h"
@@ -89,13 +91,20 @@ public:
     // from budget, which must outlive the copies, as writes must.
     void startStaging(QThreadPool &pool, QThreadPool &writes, MemoryBudget &budget);
     // Returns when every copy started has ended, the window's events
-    // running meanwhile (WorkerWait::until).
-    void waitStaged();
+    // running meanwhile (WorkerWait::until). Once stop (when given) says
+    // so, the copies not begun yet are dropped (dropUnstarted) and only
+    // those under way are waited for.
+    void waitStaged(const std::function<bool()> &stop = {});
+    // The copies still queued are not made: each of their items gets a
+    // copyError instead. For a batch that will not be filed (a Cancel);
+    // the copies under way end as they would.
+    void dropUnstarted() { m_dropped = true; }
 
 private:
     QVector<Item> m_items;
     QSemaphore m_staged;
     int m_pending = 0;
+    std::atomic<bool> m_dropped{false};
 };
 
 } // namespace FileImportStaging

@@ -284,6 +284,11 @@ Mail::Result resultOf(CURLcode rc, const Conversation &c, const char *errorText,
     if (!c.refusal.isEmpty())
         return failure(int(rc), QStringLiteral("The mail server %1 refused the message: %2")
                                     .arg(serverName(settings), QString::fromUtf8(c.refusal)));
+    // A server that hangs up instead of answering leaves libcurl saying
+    // only that reading the answer failed, with a stale errno.
+    if (rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
+        return failure(int(rc), QStringLiteral("The mail server %1 closed the connection without an answer.")
+                                    .arg(serverName(settings)));
     return failure(int(rc), text);
 }
 

@@ -134,5 +134,8 @@ std::optional<QString> WidgetPrompt::saveFileName(const QString &title, const QS
     QFileDialog dialog(boxParent(), titleOr(title), suggestedPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks before it replaces a file, once it has judged the
+    // name (a name it refuses is refused before any question).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return chosenFile(dialog);
 }

@@ -106,6 +106,7 @@ void frmProgress::start(const QString &text, int rangeMin, int rangeMax, bool wi
     m_rangeMin = rangeMin;
     m_rangeMax = rangeMax;
     m_ui->cmdCancel->setVisible(withCancel);
+    m_ui->cmdCancel->setEnabled(true);
     if (!isVisible()) {
         QWidget *active = QApplication::activeWindow();
         if (active && !isProgressWindow(active))
@@ -138,7 +139,9 @@ void frmProgress::standOver(QWidget *modal)
 
 void frmProgress::IncrementProgress(const QString &text)
 {
-    m_ui->lblStatus->setText(text);
+    // After Cancel the window says it is stopping until the loop ends it.
+    if (!m_stopped)
+        m_ui->lblStatus->setText(text);
     if (m_currentValue < m_rangeMax)
         showValue(m_currentValue + 1);
     // Text and bar are set at every step (cheap: they only mark the window
@@ -261,9 +264,15 @@ void frmProgress::hideEvent(QHideEvent *event)
 
 void frmProgress::cmdCancel_Click()
 {
-    // Only flags: the running loop decides where to stop, and ends the window.
+    // Only flags: the running loop decides where to stop, and ends the window
+    // once its work has let go, which may take a moment (a file being
+    // filed, copies under way). The window says so at once, painted now
+    // rather than at the next event pass, and takes no second Cancel.
     Progress::setProgressCancelled(true);
     m_stopped = true;
+    m_ui->cmdCancel->setEnabled(false);
+    m_ui->lblStatus->setText(stoppingText());
+    m_ui->lblStatus->repaint();
     Q_EMIT cancelClicked();
 }
 

@@ -48,6 +48,8 @@ public:
     // For a batch of unknown length (a feeder scan): a new end of the range,
     // the steps already made kept, so the bar moves with every step.
     void extendRange(int rangeMax);
+    // The status line from Cancel until the operation ends.
+    static QString stoppingText() { return QStringLiteral("Stopping…"); }
     // How long the steps of an operation go without an event pass (the
     // first step after a start always has one). Tests set it to see which
     // steps let events through.

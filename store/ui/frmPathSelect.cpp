@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "core/AppSettings.h"
@@ -115,6 +116,13 @@ void frmPathSelect::done(int result)
 void frmPathSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The keyboard starts in the path box, its text selected: a path typed
+    // at once replaces it, where the folder tree's type-ahead would take it
+    // for the first letters of a folder name.
+    if (!event->spontaneous()) {
+        m_ui->txtPath->setFocus();
+        m_ui->txtPath->selectAll();
+    }
     // A hidden view cannot scroll: bring the start folder into view now.
     scrollToCurrentLater();
 }

@@ -466,6 +466,21 @@ private Q_SLOTS:
                  qPrintable(prompt.messages.value(0)));
     }
 
+    // A server that closes the connection without a word is named as doing
+    // so, in the "SendEmail: Error" form, not as a read error.
+    void smtpHangUpSaysSo()
+    {
+        SmtpSink sink{SmtpSink::Behaviour::HangUp};
+        QVERIFY2(sink.isRunning(), qPrintable(sink.error()));
+        useSink(sink);
+        FakePrompt prompt;
+        QVERIFY(!Email::SendEmail(System::Smtp, "ann@example.test", "S", "B", QString()));
+        QCOMPARE(prompt.kinds, QList<FakePrompt::Kind>{FakePrompt::Kind::Error});
+        QCOMPARE(prompt.messages, QStringList{QStringLiteral("SendEmail: Error  #56 The mail server 127.0.0.1:%1 "
+                                                             "closed the connection without an answer.")
+                                                  .arg(sink.port())});
+    }
+
     // A ten-sheet feeder batch into a folder with an address, against a
     // server that never greets: one connection waits out the stall limit,
     // the other notices are not tried, one message names all ten pages,

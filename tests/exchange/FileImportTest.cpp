@@ -189,26 +189,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("alreadyThere");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("every file added") << false << 3 << 3 << 0 << 0 << "";
+        QTest::addColumn<bool>("intoFolder");
+        QTest::newRow("every file added") << false << 3 << 3 << 0 << 0 << "" << false;
         QTest::newRow("imported again") << false << 3 << 3 << 3 << 0
-                                        << "0 files were imported; 3 files were already there.";
+                                        << "0 files were imported; 3 files were already there." << false;
         QTest::newRow("one new, one there") << false << 2 << 2 << 1 << 0
-                                            << "1 file was imported; 1 file was already there.";
+                                            << "1 file was imported; 1 file was already there." << false;
         QTest::newRow("cancelled") << true << 500 << 352 << 0 << 0
-                                   << "Stopped by user: 352 of 500 files were added as pages.";
+                                   << "Stopped by user: 352 of 500 files were added as pages." << false;
         QTest::newRow("cancelled, some there")
             << true << 5 << 3 << 2 << 0
-            << "Stopped by user: 1 of 5 files were added as pages. 2 files were already there.";
+            << "Stopped by user: 1 of 5 files were added as pages. 2 files were already there." << false;
         QTest::newRow("a file left out") << false << 2 << 1 << 0 << 1
-                                         << "1 file could not be imported:\nb.jpg: unreadable";
+                                         << "1 file could not be imported:\nb.jpg: unreadable" << false;
         QTest::newRow("cancelled, a file left out")
             << true << 4 << 1 << 0 << 1
             << "Stopped by user: 1 of 4 files were added as pages.\n\n1 file could not be imported:\n"
-               "b.jpg: unreadable";
+               "b.jpg: unreadable" << false;
+        // Into a folder each file became a document.
+        QTest::newRow("cancelled, into a folder") << true << 500 << 352 << 0 << 0
+                                                  << "Stopped by user: 352 of 500 files were added as documents."
+                                                  << true;
     }
     void endMessageSaysHowItEnded()
     {
         ImportResult result;
+        QFETCH(bool, intoFolder);
+        result.kind = intoFolder ? TargetKind::Folder : TargetKind::Document;
         QFETCH(bool, cancelled);
         result.cancelled = cancelled;
         QFETCH(int, offered);

@@ -22,6 +22,8 @@ QString modeOf(SmtpSink::Behaviour behaviour)
         return QStringLiteral("reject-data");
     case SmtpSink::Behaviour::StallQuit:
         return QStringLiteral("stall-quit");
+    case SmtpSink::Behaviour::HangUp:
+        return QStringLiteral("hang-up");
     case SmtpSink::Behaviour::Accept:
         break;
     }

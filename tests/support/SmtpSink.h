@@ -19,6 +19,7 @@ public:
         StallData,   // takes the message and never answers its final "."
         RejectData,  // answers the final "." with 554
         StallQuit,   // takes the message and never answers QUIT
+        HangUp,      // takes connections and closes them without a word
     };
 
     explicit SmtpSink(Behaviour behaviour = Behaviour::Accept);

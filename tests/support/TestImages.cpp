@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QHash>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <turbojpeg.h>
@@ -55,6 +56,19 @@ QString writeJpegWithoutResolution(const QString &path, const QSize &size)
 QString writeJpeg(const QString &path, const QSize &size, int dpi, const QColor &colour)
 {
     return writeJpeg(path, filled(size, colour, dpi));
+}
+
+QString writeNoiseJpeg(const QString &path, const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        random.fillRange(line, size.width());
+        for (int x = 0; x < size.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    return writeJpeg(path, image);
 }
 
 QString writeGreyJpeg(const QString &path, const QSize &size, int dpi)

@@ -26,6 +26,10 @@ QString writeJpegWithoutResolution(const QString &path, const QSize &size);
 // Writes a JPEG of size in one colour at dpi; returns path.
 QString writeJpeg(const QString &path, const QSize &size, int dpi, const QColor &colour = QColor(20, 40, 160));
 
+// Writes a JPEG of size whose pixels are noise from seed, as large as a
+// photo of that size gets (about 3.5 MB at 2300 by 1700); returns path.
+QString writeNoiseJpeg(const QString &path, const QSize &size, quint32 seed);
+
 // Writes a real baseline grey JPEG (one component) of size, mid-grey (128)
 // throughout, at dpi; returns path. It is built block by block (two bits a
 // block), so a page of 20000 by 20000 pixels costs a 1.5 MB file and no

@@ -12,6 +12,7 @@ The optional second argument makes it misbehave:
   stall-data  takes the message and never answers its final "."
   reject-data answers the final "." with 554
   stall-quit  takes the message and never answers QUIT
+  hang-up     takes connections and closes them at once without a word
 """
 import asyncio
 import base64
@@ -121,11 +122,19 @@ class Silent(asyncio.Protocol):
         self.transport = transport
 
 
+class HangUp(asyncio.Protocol):
+    def connection_made(self, transport):
+        count_connection()
+        transport.close()
+
+
 async def main():
     loop = asyncio.get_running_loop()
     handler = Handler()
     if MODE == 'silent':
         factory = Silent
+    elif MODE == 'hang-up':
+        factory = HangUp
     else:
         factory = lambda: CountingSMTP(handler, hostname='sink.test')
     server = await loop.create_server(factory, '127.0.0.1', 0)

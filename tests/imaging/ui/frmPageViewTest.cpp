@@ -649,7 +649,8 @@ private Q_SLOTS:
     }
 
     // Save As writes the picture quality in Edit mode whatever the scan
-    // type says; it refuses the data folder, and Cancel remembers nothing.
+    // type says; it refuses the data folder (a page file before any
+    // question), Cancel remembers nothing, and a taken name is asked once.
     void saveAs()
     {
         FakePrompt prompt;
@@ -659,8 +660,10 @@ private Q_SLOTS:
         const RecordId pageId = storedPage(RecordFixture::documentInNewFolder(), 1, QSize(120, 90));
         openPage(pageId);
         const QString inside = PagePaths::GetDefaultPageFolder(pageId) + "/copy.jpg";
+        const QString pageFile = PagePaths::GetDefaultPageFilePath(pageId);
         const QString outside = TestEnvironment::root() + "/exported/page";
-        prompt.fileNames = {std::nullopt, inside, outside};
+        const QByteArray stored = TestFiles::read(pageFile);
+        prompt.fileNames = {std::nullopt, inside, pageFile, outside, outside};
         QTest::mouseClick(button("cmdSaveAs"), Qt::LeftButton);
         QVERIFY(!Settings::contains("LastSaveAsPath"));
         QTest::mouseClick(button("cmdSaveAs"), Qt::LeftButton);
@@ -668,11 +671,18 @@ private Q_SLOTS:
         QVERIFY(prompt.messages.first().startsWith("You cannot save an image to a path within the Vellumark system."));
         QVERIFY(!QFileInfo::exists(inside));
         QTest::mouseClick(button("cmdSaveAs"), Qt::LeftButton);
+        QCOMPARE(prompt.messages.size(), 2);
+        QCOMPARE(TestFiles::read(pageFile), stored);
+        QCOMPARE(prompt.questions, QStringList());
+        QTest::mouseClick(button("cmdSaveAs"), Qt::LeftButton);
         const QString expected = TestEnvironment::root() + "/expected.jpg";
         QVERIFY(!ImageOps::saveJpeg(display()->image(), expected, 2));
         QCOMPARE(TestFiles::read(outside + ".jpg"), TestFiles::read(expected));
         QCOMPARE(Settings::value("LastSaveAsPath"), TestEnvironment::root() + "/exported/");
         QCOMPARE(pageCount(), 1);
+        prompt.answers3 = {Prompt::Answer::Yes};
+        QTest::mouseClick(button("cmdSaveAs"), Qt::LeftButton);
+        QCOMPARE(prompt.questions.size(), 1);
     }
 
     // The whole image behind a reduced picture is handed to an edit with no

@@ -95,13 +95,20 @@ private Q_SLOTS:
         const QString before = path;
         QString start;
         QString volume;
+        // The keyboard starts in the path box, the path selected.
+        bool focusInPath = false;
+        QString selected;
         whenShown(kChooser, [&](QDialog *dialog) {
             start = pathBox(dialog)->text();
             volume = volumes(dialog)->currentData().toString();
+            focusInPath = QTest::qWaitForWindowActive(dialog) && QApplication::focusWidget() == pathBox(dialog);
+            selected = pathBox(dialog)->selectedText();
             click(dialog, "cmdCancel");
         });
         QVERIFY(!frmPathSelect::SelectPath(nullptr, path));
         QCOMPARE(start, shown.isEmpty() ? m_home : full(shown));
+        QVERIFY(focusInPath);
+        QCOMPARE(selected, start);
         QCOMPARE(volume, m_home);  // the list entry holding the folder
         QCOMPARE(path, before);
     }

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -12,6 +15,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ProgressStage.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 using DialogDriver::SeenBox;
 
@@ -78,6 +82,32 @@ private Q_SLOTS:
         QCOMPARE(seen.onTop, progressWindows > 0);
         if (kind == QLatin1String("message"))
             QVERIFY(seen.tookClick);
+    }
+
+    // A name that exists is taken without a question of the file dialog's
+    // own: the caller asks once, after its own checks (Save As refuses a
+    // page file before asking anything).
+    void saveOverExistingFileAsksNothing()
+    {
+        QTemporaryDir dir;
+        const QString taken = dir.filePath(QStringLiteral("page.jpg"));
+        TestFiles::write(taken, "taken");
+        int questions = 0;
+        DialogDriver::whenShown("QFileDialog", [&](QDialog *dialog) {
+            static_cast<QFileDialog *>(dialog)->selectFile(taken);
+            // A question of its own would open inside accept(), and be
+            // answered No here.
+            QTimer::singleShot(0, [&questions] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    ++questions;
+                    box->reject();
+                }
+            });
+            dialog->accept();
+        });
+        StorePrompt prompt;
+        QCOMPARE(prompt.saveFileName(QStringLiteral("Save As"), dir.path(), QString()), std::optional<QString>(taken));
+        QCOMPARE(questions, 0);
     }
 };
 
