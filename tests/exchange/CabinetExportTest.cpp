@@ -7,6 +7,7 @@
 #include "core/RecordId.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Deletes.h"
 #include "store/Records.h"
 #include "tests/support/FakePrompt.h"
@@ -102,6 +103,60 @@ QStringList pageNames(int last)
     names.sort();
     return names;
 }
+
+// The system's copier that checks, at each file it is to make below the
+// cabinet folder, that the record names it both as it stood at its last
+// sync (an earlier export's, synced at its end, at first) and as it
+// stands now (a record cleared since names nothing).
+class RecordOrderCopier : public FileCopier
+{
+public:
+    explicit RecordOrderCopier(const QString &cabinetFolder)
+        : m_folder(cabinetFolder), m_synced(recordNow())
+    {
+    }
+
+    Result copyFile(const QString &source, const QString &target) override
+    {
+        check(target);
+        return FileCopier::copyFile(source, target);
+    }
+    Result writeFile(const QString &target, const QByteArray &bytes) override
+    {
+        check(target);
+        return FileCopier::writeFile(target, bytes);
+    }
+    std::optional<AppError> sync(const QStringList &files, const QStringList &folders) override
+    {
+        const QString record = m_folder + CabinetTree::RecordFileName;
+        std::optional<AppError> error = FileCopier::sync(files, folders);
+        if (!error && files.contains(record) && folders.contains(PathFacts::withoutTrailingSlash(m_folder))) {
+            m_synced = recordNow();
+            ++recordSyncs;
+        }
+        return error;
+    }
+
+    QStringList unnamed;   // files made while no synced record named them
+    int recordSyncs = 0;
+
+private:
+    QSet<QString> recordNow() const
+    {
+        QByteArray bytes;
+        ExportRecord::read(m_folder + CabinetTree::RecordFileName, &bytes);
+        return ExportRecord::paths(bytes);
+    }
+    void check(const QString &target)
+    {
+        const QString relative = target.mid(m_folder.size());
+        if (!m_synced.contains(relative) || !recordNow().contains(relative))
+            unnamed.append(relative);
+    }
+
+    QString m_folder;   // ends in "/"
+    QSet<QString> m_synced;
+};
 
 } // namespace
 
@@ -639,6 +694,53 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(g + writtenAs), page3);
         if (writtenAs != other && !other.endsWith('/'))
             QCOMPARE(TestFiles::read(g + other), QByteArray("mine"));
+    }
+
+    // Every file the export makes is named by a record already on the
+    // disk (written, synced and renamed over the last, its folder synced),
+    // so a power cut at any point leaves no file the record does not name;
+    // the record is written in steps, a few for a long export, and at the
+    // end names what was written and nothing more.
+    void recordAheadOfFiles_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("earlier");   // "none", "cleared" or "kept"
+        QTest::addColumn<int>("maxSteps");      // record syncs at most
+        QTest::newRow("a first export") << 3 << "none" << 3;
+        QTest::newRow("over an earlier one, cleared") << 3 << "cleared" << 3;
+        QTest::newRow("over an earlier one, kept") << 3 << "kept" << 3;
+        QTest::newRow("a long export") << 600 << "none" << 7;
+    }
+    void recordAheadOfFiles()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, earlier);
+        RecordId doc = 0;
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", pages, 10, &doc);
+        const QString dest = newDestination();
+        const QString c = dest + "/Span/";
+        FakePrompt prompt;
+        if (earlier != "none") {
+            QCOMPARE(run(cabinet, dest).PagesCopied, pages);
+            PageFixture::storedPage(RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "E"), "F"), "H"), 1, QByteArray(10, 'n'));
+        }
+        RecordOrderCopier copier(c);
+        ExportOptions options;
+        options.copier = &copier;
+        options.now = kNow;
+        options.previous = earlier == "kept" ? Previous::Keep : Previous::Clear;
+        const ExportResult result = ExportCabinet(cabinet, dest, options);
+        QCOMPARE(result.PagesCopied, pages + (earlier == "none" ? 0 : 1));
+        QCOMPARE(copier.unnamed, QStringList());
+        QFETCH(int, maxSteps);
+        QVERIFY2(copier.recordSyncs <= maxSteps, qPrintable(QString::number(copier.recordSyncs)));
+        QByteArray record;
+        QCOMPARE(ExportRecord::read(c + CabinetTree::RecordFileName, &record), 0);
+        QStringList tree = listing(c);
+        tree.removeOne(CabinetTree::RecordFileName);
+        QStringList named = ExportRecord::paths(record).values();
+        named.sort();
+        QCOMPARE(named, tree);
     }
 
     // A drawer named like the page store is passed over by the clearing,
