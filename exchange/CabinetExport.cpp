@@ -343,8 +343,14 @@ bool Exporter::makeLevel(const QString &relative, const QString &shown)
 {
     status(QStringLiteral("Create path"), shown);
     const Outcome outcome = perform([&] { return makeDirectory(relative); });
-    if (outcome == Outcome::Failed)
+    // Without the cabinet's folder nothing can be written: the export
+    // failed, it did not complete with no pages.
+    if (outcome == Outcome::Failed && relative == m_cabinetDir) {
+        m_result.failed = true;
+        m_stop = true;
+    } else if (outcome == Outcome::Failed) {
         m_result.skipped.append(QStringLiteral("%1: %2").arg(relative, m_error.text));
+    }
     return outcome == Outcome::Done;
 }
 

@@ -351,8 +351,9 @@ private Q_SLOTS:
     }
 
     // A link placed in the destination where the export puts a directory
-    // or a file is never written through: a directory level that is a link
-    // is passed over and named, a details file that is a link is replaced
+    // or a file is never written through: the cabinet's folder a link
+    // stops the export with an error, a directory level below it that is a
+    // link is passed over and named, a details file that is a link is replaced
     // by the file itself, a page goes beside a link at its name (the record
     // names no such link) under the next copy of its name, and what the
     // link points at stays as it was.
@@ -385,8 +386,15 @@ private Q_SLOTS:
         QCOMPARE(listing(elsewhere), QStringList{"victim.txt"});
         QCOMPARE(TestFiles::read(victim), QByteArray("precious"));
         QCOMPARE(result.PagesCopied, directory ? 0 : 1);
-        QCOMPARE(result.skipped.size(), directory ? 1 : 0);
-        if (directory) {
+        // Without the cabinet's own folder the export stops with an error.
+        const bool cabinetFolder = link == "Span";
+        QCOMPARE(result.failed, cabinetFolder);
+        QCOMPARE(result.skipped.size(), directory && !cabinetFolder ? 1 : 0);
+        if (cabinetFolder) {
+            QVERIFY(QFileInfo(linkPath).isSymLink());
+            QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+            QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
+        } else if (directory) {
             QVERIFY(QFileInfo(linkPath).isSymLink());
             QVERIFY(result.skipped.constFirst().startsWith(link + ": "));
             QCOMPARE(prompt.kinds.constLast(), FakePrompt::Kind::Warning);
@@ -694,6 +702,37 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(g + writtenAs), page3);
         if (writtenAs != other && !other.endsWith('/'))
             QCOMPARE(TestFiles::read(g + other), QByteArray("mine"));
+    }
+
+    // A cabinet folder that cannot be made (a file in its place, a disk
+    // that takes no writes) writes nothing and ends as an error, never as
+    // a complete export of no pages.
+    void cabinetFolderNotMade_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("a file in its place") << "file";
+        QTest::newRow("a read-only disk") << "read-only";
+    }
+    void cabinetFolderNotMade()
+    {
+        QFETCH(QString, trouble);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 2, 100);
+        const QString dest = newDestination();
+        QVERIFY(QDir().mkpath(dest));
+        if (trouble == "file")
+            TestFiles::write(dest + "/Span", "mine");
+        std::unique_ptr<ReadOnlyFolder> locked(trouble == "read-only" ? new ReadOnlyFolder(dest) : nullptr);
+        if (locked && !locked->holds())
+            QSKIP("A folder cannot be made read-only here.");
+        FakePrompt prompt;
+        const ExportResult result = run(cabinet, dest);
+        locked.reset();
+        QVERIFY(result.failed);
+        QCOMPARE(result.PagesCopied, 0);
+        QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+        QVERIFY(prompt.messages.constFirst().startsWith("Error # "));
+        QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
+        QCOMPARE(listing(dest), trouble == "file" ? QStringList{"Span"} : QStringList());
     }
 
     // Every file the export makes is named by a record already on the
