@@ -14,6 +14,7 @@
 #include "exchange/CabinetTree.h"
 #include "platform/FileSync.h"
 #include "platform/PathFacts.h"
+#include "platform/StoreTempSweep.h"
 
 namespace {
 
@@ -124,6 +125,9 @@ void Writer::start(const QString &cabinetFolder)
 {
     m_folder = cabinetFolder;
     m_path = cabinetFolder + QLatin1Char('/') + CabinetTree::RecordFileName;
+    // An export killed between naming its new record and the rename left
+    // that file beside it.
+    StoreTempSweep::removeTemporariesBeside({m_path});
     m_used = false;
     m_last.clear();
     QByteArray bytes;

@@ -69,7 +69,8 @@ public:
     // Lines go to the record in cabinetFolder from now on, after those it
     // holds: what an earlier export wrote there and was not cleared is
     // still that export's. A line its last line end does not close (cut
-    // short by a power cut) is dropped.
+    // short by a power cut) is dropped. The new record a killed export
+    // left beside it, named for the rename, is removed.
     void start(const QString &cabinetFolder);
     // Puts relative in the record on the disk before its file is written:
     // 0, or the errno of the write, which leaves the record as it was. A

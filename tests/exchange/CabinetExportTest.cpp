@@ -782,6 +782,40 @@ private Q_SLOTS:
         QCOMPARE(named, tree);
     }
 
+    // What an export killed between naming its new record and the rename
+    // left in the cabinet folder goes with the next export into it; a
+    // file or link of another name, or of that name elsewhere, stays.
+    void killedExportsRecordRemoved_data()
+    {
+        QTest::addColumn<QString>("name");      // below the cabinet folder
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the record's temporary") << ".VLM files.txt.Ab3dE9" << false << true;
+        QTest::newRow("a suffix of five") << ".VLM files.txt.Ab3dE" << false << false;
+        QTest::newRow("another suffix") << ".VLM files.txt.bak" << false << false;
+        QTest::newRow("a link so named") << ".VLM files.txt.Ab3dE9" << true << false;
+        QTest::newRow("in a drawer's folder") << "D/.VLM files.txt.Ab3dE9" << false << false;
+    }
+    void killedExportsRecordRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, link);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 1, 10);
+        const QString dest = newDestination();
+        const QString c = dest + "/Span/";
+        FakePrompt prompt;
+        QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        if (link)
+            QVERIFY(QFile::link(c + "VLM.txt", c + name));
+        else
+            TestFiles::write(c + name, "written before the kill");
+        TestFiles::setAge(c + name, -3600);
+        prompt.answers3 = {Prompt::Answer::Yes};
+        QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        QFETCH(bool, removed);
+        QCOMPARE(PathFacts::kindOf(c + name) == PathFacts::Kind::Missing, removed);
+    }
+
     // A drawer named like the page store is passed over by the clearing,
     // and its files stay named in the record: exported again, they are
     // the export's own and replaced, never doubled beside.
