@@ -531,6 +531,7 @@ void Exporter::run(RecordId cabinetId)
     m_cabinetDir = folderName;
     m_record.start(m_dest + folderName);
     m_record.setAhead([this](const QString &relative, int count) { return ahead(relative, count); });
+    m_record.setReplacing(m_replaceByName);
     m_record.setSync([this](const QString &record, const QString &folder) {
         const std::optional<AppError> error = m_copier.sync({record}, {folder});
         return error ? error->code : 0;

@@ -166,12 +166,14 @@ int Writer::add(const QString &relative)
         return 0;
     if (!m_inRecord.contains(relative)) {
         // This name and the coming ones, as many as the record holds: those
-        // a file stands at now would name what is not the export's.
+        // a file stands at now would name what is not the export's, unless
+        // the export replaces it.
         QStringList step{relative};
         QSet<QString> taken{relative};
         const int count = std::max(kFirstStep, int(m_lines.size()));
         for (const QString &next : m_ahead ? m_ahead(relative, count) : QStringList()) {
-            if (!m_inRecord.contains(next) && !taken.contains(next) && freeIn(m_folder, next)) {
+            const bool replaced = m_replacing && !next.endsWith(QLatin1Char('/'));
+            if (!m_inRecord.contains(next) && !taken.contains(next) && (replaced || freeIn(m_folder, next))) {
                 taken.insert(next);
                 step.append(next);
             }

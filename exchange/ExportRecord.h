@@ -65,6 +65,11 @@ public:
 
     void setAhead(Ahead ahead) { m_ahead = std::move(ahead); }
     void setSync(Sync sync) { m_sync = std::move(sync); }
+    // Whether the export replaces the files that stand at its names (over
+    // an earlier export without a record that can be read): those are
+    // then taken ahead too, where otherwise only names nothing stands at
+    // are.
+    void setReplacing(bool replacing) { m_replacing = replacing; }
 
     // Lines go to the record in cabinetFolder from now on, after those it
     // holds: what an earlier export wrote there and was not cleared is
@@ -101,6 +106,7 @@ private:
     QString m_path;
     int m_readError = 0;      // the record there could not be read: nothing is written over it
     bool m_used = false;
+    bool m_replacing = false;
     QStringList m_lines;      // what the record holds, in order
     QSet<QString> m_inRecord; // m_lines
     QSet<QString> m_kept;     // held at start, or added and not taken back

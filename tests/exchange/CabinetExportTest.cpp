@@ -743,11 +743,12 @@ private Q_SLOTS:
     void recordAheadOfFiles_data()
     {
         QTest::addColumn<int>("pages");
-        QTest::addColumn<QString>("earlier");   // "none", "cleared" or "kept"
+        QTest::addColumn<QString>("earlier");   // "none", "cleared", "kept" or "unrecorded"
         QTest::addColumn<int>("maxSteps");      // record syncs at most
         QTest::newRow("a first export") << 3 << "none" << 3;
         QTest::newRow("over an earlier one, cleared") << 3 << "cleared" << 3;
         QTest::newRow("over an earlier one, kept") << 3 << "kept" << 3;
+        QTest::newRow("over an earlier one without a record") << 3 << "unrecorded" << 3;
         QTest::newRow("a long export") << 600 << "none" << 7;
     }
     void recordAheadOfFiles()
@@ -763,6 +764,8 @@ private Q_SLOTS:
             QCOMPARE(run(cabinet, dest).PagesCopied, pages);
             PageFixture::storedPage(RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "E"), "F"), "H"), 1, QByteArray(10, 'n'));
         }
+        if (earlier == "unrecorded")
+            QVERIFY(QFile::remove(c + CabinetTree::RecordFileName));
         RecordOrderCopier copier(c);
         ExportOptions options;
         options.copier = &copier;
@@ -777,6 +780,11 @@ private Q_SLOTS:
         QCOMPARE(ExportRecord::read(c + CabinetTree::RecordFileName, &record), 0);
         QStringList tree = listing(c);
         tree.removeOne(CabinetTree::RecordFileName);
+        // Folders that were there before are not the export's to name.
+        if (earlier == "unrecorded") {
+            for (const QString &before : QStringList{"D/", "D/F/", "D/F/G/"})
+                tree.removeOne(before);
+        }
         QStringList named = ExportRecord::paths(record).values();
         named.sort();
         QCOMPARE(named, tree);
