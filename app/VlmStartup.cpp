@@ -10,9 +10,11 @@
 #include "navigation/ui/LevelList.h"
 #include "navigation/ui/PagePane.h"
 #include "navigation/ui/frmNavTree.h"
+#include "platform/AppError.h"
 #include "platform/DataFolder.h"
 #include "platform/StoreTempSweep.h"
 #include "store/DrawerTemplates.h"
+#include "store/Records.h"
 #include "store/SampleCabinets.h"
 #include "store/Startup.h"
 #include "store/ui/frmSplash.h"
@@ -48,6 +50,15 @@ Result Main()
         if (const auto unfinished = Startup::unfinishedStartOver(Startup::Program::Vellumark))
             Startup::show(*unfinished);
         failure = Startup::OpenDatabase();
+    }
+    if (!failure) {
+        // An edit of a page in a storage folder, killed at its rename, left
+        // its new bytes there beside the page.
+        // The database answers again as the window loads, and says so then.
+        try {
+            result.storageSweep = StoreTempSweep::storageFolders(Records::storageFolders());
+        } catch (const AppError &) {
+        }
     }
     if (failure) {
         // Nothing is left running when start-up fails.

@@ -20,6 +20,7 @@ struct Result
     // is given up.
     std::unique_ptr<QLockFile> lock;     // held while the program runs
     std::unique_ptr<StoreTempSweep> tempSweep;  // stopped at exit
+    std::unique_ptr<StoreTempSweep> storageSweep;  // the storage folders' leftovers, stopped at exit
     std::unique_ptr<frmNavTree> window;  // null when start-up failed
     int exitCode = 0;
 };

@@ -13,6 +13,7 @@
 #include "core/RecordId.h"
 #include "exchange/CabinetTree.h"
 #include "exchange/DiskPrompt.h"
+#include "exchange/ExchangeLog.h"
 #include "exchange/ExchangeProgress.h"
 #include "exchange/ExchangeRules.h"
 #include "exchange/ExportRecord.h"
@@ -121,6 +122,13 @@ private:
     Source checkSource(const QString &stored, bool shortcut, QString *source) const;
     void status(const QString &caption, const QString &detail);
     void step(const QString &caption);
+    // Adds relative to the record before what it names is made; in the
+    // planning walk, to the plan.
+    int record(const QString &relative);
+    // The plan's names after relative, up to count (ExportRecord::Writer::Ahead).
+    QStringList ahead(const QString &relative, int count);
+    // Walks the cabinet without writing, for the plan.
+    void plan(const Row &cabinet);
 
     FileCopier &m_copier;
     ExchangeProgress *m_progress;
@@ -136,6 +144,12 @@ private:
     QStringList m_written;         // files written on the current disk
     CabinetExport::ExportResult m_result;
     bool m_stop = false;
+    // The walk run first without writing (plan): the record's names in the
+    // order the export adds them, so that each step of the record names
+    // the files that come next.
+    bool m_planning = false;
+    QStringList m_plan;
+    qsizetype m_planAt = 0;        // where in the plan the export is
     // The destination held an earlier export without a record that can be
     // read: its files cannot be told from others, and those of the names
     // written are replaced.
@@ -150,27 +164,60 @@ private:
 
 void Exporter::status(const QString &caption, const QString &detail)
 {
-    if (m_progress)
+    if (m_progress && !m_planning)
         m_progress->showStatus(caption, detail);
 }
 
 void Exporter::step(const QString &caption)
 {
-    if (m_progress)
+    if (m_progress && !m_planning)
         m_progress->IncrementProgress(caption);
 }
 
 bool Exporter::stopped()
 {
-    if (!m_stop && Progress::ProgressCancelled()) {
+    if (!m_stop && !m_planning && Progress::ProgressCancelled()) {
         m_result.cancelled = true;
         m_stop = true;
     }
     return m_stop;
 }
 
+int Exporter::record(const QString &relative)
+{
+    if (!m_planning)
+        return m_record.add(relative);
+    m_plan.append(relative);
+    return 0;
+}
+
+QStringList Exporter::ahead(const QString &relative, int count)
+{
+    // The export asks in the plan's order; a name that differs from the
+    // plan's (another disk holds other files) is looked for a little way on.
+    const qsizetype found = m_plan.indexOf(relative, m_planAt);
+    if (found >= 0 && found - m_planAt <= qsizetype(count))
+        m_planAt = found + 1;
+    return m_plan.mid(m_planAt, count);
+}
+
+void Exporter::plan(const Row &cabinet)
+{
+    const CabinetExport::ExportResult result = m_result;
+    m_planning = true;
+    exportLevel(0, cabinet, m_cabinetDir, cabinet.name);
+    m_planning = false;
+    m_result = result;
+    m_made.clear();
+    m_stop = false;
+    m_planAt = 0;
+}
+
 bool Exporter::syncDisk()
 {
+    // Names taken ahead for files not written go before the end.
+    if (m_record.used() && m_record.settle() != 0)
+        qCWarning(lcExchange) << "the export record still names files not written:" << m_record.path();
     if (m_made.isEmpty() && m_written.isEmpty())
         return true;
     QStringList files = m_written;
@@ -268,6 +315,10 @@ FileCopier::Result Exporter::makeDirectory(const QString &relative)
         if (const int error = recordNewFolders(relative))
             return FileCopier::failure(error, m_record.path());
     }
+    if (m_planning) {
+        m_made.insert(relative);
+        return {};
+    }
     const FileCopier::Result made = m_copier.makeDirectory(m_dest, relative);
     if (made.ok())
         m_made.insert(relative);
@@ -282,7 +333,7 @@ int Exporter::recordNewFolders(const QString &relative)
         below += (below.isEmpty() ? QString() : QStringLiteral("/")) + part;
         if (PathFacts::kindOf(cabinet + below) != PathFacts::Kind::Missing)
             continue;
-        if (const int error = m_record.add(below + QLatin1Char('/')))
+        if (const int error = record(below + QLatin1Char('/')))
             return error;
     }
     return 0;
@@ -292,8 +343,14 @@ bool Exporter::makeLevel(const QString &relative, const QString &shown)
 {
     status(QStringLiteral("Create path"), shown);
     const Outcome outcome = perform([&] { return makeDirectory(relative); });
-    if (outcome == Outcome::Failed)
+    // Without the cabinet's folder nothing can be written: the export
+    // failed, it did not complete with no pages.
+    if (outcome == Outcome::Failed && relative == m_cabinetDir) {
+        m_result.failed = true;
+        m_stop = true;
+    } else if (outcome == Outcome::Failed) {
         m_result.skipped.append(QStringLiteral("%1: %2").arg(relative, m_error.text));
+    }
     return outcome == Outcome::Done;
 }
 
@@ -306,8 +363,10 @@ FileCopier::Result Exporter::writeTreeFile(const QString &relative, const QStrin
         return made;
     // Recorded before it is written: a file a killed export left is known.
     const QString below = relative.mid(m_cabinetDir.size() + 1);
-    if (const int error = m_record.add(below.isEmpty() ? name : below + QLatin1Char('/') + name))
+    if (const int error = record(below.isEmpty() ? name : below + QLatin1Char('/') + name))
         return FileCopier::failure(error, m_record.path());
+    if (m_planning)
+        return {};
     const QString target = m_dest + relative + QLatin1Char('/') + name;
     const FileCopier::Result written = write(target);
     if (written.ok()) {
@@ -471,9 +530,16 @@ void Exporter::run(RecordId cabinetId)
         return;
     m_cabinetDir = folderName;
     m_record.start(m_dest + folderName);
+    m_record.setAhead([this](const QString &relative, int count) { return ahead(relative, count); });
+    m_record.setReplacing(m_replaceByName);
+    m_record.setSync([this](const QString &record, const QString &folder) {
+        const std::optional<AppError> error = m_copier.sync({record}, {folder});
+        return error ? error->code : 0;
+    });
     if (m_progress)
         m_progress->Reset(1, pages + 1);
     status(QStringLiteral("Preparing to export"), QString());
+    plan(*cabinet);
     exportLevel(0, *cabinet, folderName, cabinet->name);
 }
 

@@ -18,10 +18,12 @@ class FileCopier;
 // refused as the first one is, and the question comes again); the write
 // is repeated there at the same relative path, and later levels write
 // their own directories and description files there. Nothing written is
-// ever repeated, so later disks hold no marker. Each file is named in the
-// record of its disk's cabinet directory before it is written
-// (ExportRecord), and what went onto a disk is made durable before the
-// next one is asked for and before the end message.
+// ever repeated, so later disks hold no marker. Each file and directory
+// is named in the record of its disk's cabinet directory, and that record
+// is on the disk, before it is made: the walk is first run without writing
+// to learn the names, so that each step of the record (ExportRecord)
+// names the files that come next. What went onto a disk is made durable
+// before the next one is asked for and before the end message.
 namespace CabinetExport {
 
 // What to do with an earlier export of the cabinet in the destination
@@ -78,8 +80,10 @@ struct ExportResult
 // not copied and is named after the end message. Directories and files
 // are made below the destination without following links there. A
 // directory that cannot be made is passed over with what belongs in it
-// and named at the end; any other failed write ends the export with its
-// "Error # " message before the end message. A file that does not fit on
+// and named at the end, but the cabinet's own (a file or a link in its
+// place, a disk that takes no writes) ends the export as an error; any
+// other failed write ends the export with its "Error # " message before
+// the end message. A file that does not fit on
 // an empty disk ends it too, instead of asking for disk after disk.
 // Never throws.
 ExportResult ExportCabinet(RecordId cabinetId, const QString &destination, const ExportOptions &options = {});

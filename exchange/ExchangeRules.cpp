@@ -53,7 +53,10 @@ QString archiveFolderAt(const QString &cabinetFolder)
             archive.append(storage);
     }
     for (const QString &folder : std::as_const(archive)) {
-        if (PathFacts::isInsideFolder(cabinetFolder, folder) || PathFacts::isInsideFolder(folder, cabinetFolder))
+        // Told by device and inode as well: a bind mount of the folder
+        // spells it otherwise.
+        if (PathFacts::isAtOrInsideByIdentity(cabinetFolder, folder)
+            || PathFacts::isAtOrInsideByIdentity(folder, cabinetFolder))
             return folder;
     }
     return QString();

@@ -30,7 +30,8 @@ QString expandPath(const QString &typed);
 // The refusal of an export into the data folder.
 QString insideProgramMessage(const QString &programFolder);
 // The folder of the archive that an export's cabinet folder is, holds or
-// lies inside, links resolved: the data folder, its page or thumbnail
+// lies inside, links resolved and compared by device and inode (a bind
+// mount is caught): the data folder, its page or thumbnail
 // store (wherever a link in their place leads) or a cabinet's storage
 // folder; empty when there is none. An export there would write among the
 // archive's files, and clearing it again would remove them. Throws

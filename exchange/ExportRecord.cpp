@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 #include "exchange/CabinetTree.h"
 #include "platform/FileSync.h"
+#include "platform/PathFacts.h"
+#include "platform/StoreTempSweep.h"
 
 namespace {
 
@@ -35,31 +38,16 @@ QString unescaped(const QByteArray &escaped)
 // record an export wrote.
 constexpr qint64 kMaxRecordBytes = 256 * 1024 * 1024;
 
-// The record at path opened with flags when it is the regular file of this
-// one name, so writing to it changes no other; -1 otherwise.
-int openUnshared(const QByteArray &path, int flags)
-{
-    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
+// The first step takes this many names at least; each later one as many
+// as the record holds, so a long export writes its record a few times.
+constexpr int kFirstStep = 64;
 
-// The lines of the record at path that a new one carries on. One that
-// cannot be a record (a link or a pipe in its place, say) gives none: it
-// is replaced, so its lines are lost, never written elsewhere, and what
-// they named is then left where it is.
-int linesToKeep(const QString &path, QByteArray *bytes)
+// Whether nothing stands at relative in folder, a link not followed.
+bool freeIn(const QString &folder, QString relative)
 {
-    const int error = ExportRecord::read(path, bytes);
-    if (error == ENOENT || error == ELOOP || error == EINVAL) {
-        bytes->clear();
-        return 0;
-    }
-    return error;
+    if (relative.endsWith(QLatin1Char('/')))
+        relative.chop(1);
+    return PathFacts::kindOf(folder + QLatin1Char('/') + relative) == PathFacts::Kind::Missing;
 }
 
 } // namespace
@@ -73,18 +61,31 @@ QByteArray line(const QString &relative)
     return bytes + "\r\n";
 }
 
-QSet<QString> paths(const QByteArray &record)
+QStringList lines(const QByteArray &record)
 {
-    QList<QByteArray> lines = record.split('\n');
-    lines.removeLast();   // what follows the last line end: nothing, or a line cut short
-    QSet<QString> result;
-    for (QByteArray &escaped : lines) {
+    QList<QByteArray> raw = record.split('\n');
+    raw.removeLast();   // what follows the last line end: nothing, or a line cut short
+    QStringList result;
+    QSet<QString> seen;
+    for (QByteArray &escaped : raw) {
         if (escaped.endsWith('\r'))
             escaped.chop(1);
-        if (!escaped.isEmpty())
-            result.insert(unescaped(escaped));
+        // No name holds a NUL: the line is what a disk kept of lost bytes.
+        if (escaped.isEmpty() || escaped.contains('\0'))
+            continue;
+        const QString path = unescaped(escaped);
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            result.append(path);
+        }
     }
     return result;
+}
+
+QSet<QString> paths(const QByteArray &record)
+{
+    const QStringList all = lines(record);
+    return QSet<QString>(all.begin(), all.end());
 }
 
 int read(const QString &path, QByteArray *bytes)
@@ -122,93 +123,95 @@ int replace(const QString &path, const QByteArray &bytes)
 
 void Writer::start(const QString &cabinetFolder)
 {
+    m_folder = cabinetFolder;
     m_path = cabinetFolder + QLatin1Char('/') + CabinetTree::RecordFileName;
+    // An export killed between naming its new record and the rename left
+    // that file beside it.
+    StoreTempSweep::removeTemporariesBeside({m_path});
     m_used = false;
-    m_own = false;
-    m_before = -1;
     m_last.clear();
     QByteArray bytes;
-    m_paths = read(m_path, &bytes) == 0 ? paths(bytes) : QSet<QString>();
+    m_readError = read(m_path, &bytes);
+    // One that cannot be a record (a link or a pipe in its place, say) is
+    // replaced with its lines lost, never written through; what they named
+    // is then left where it is.
+    if (m_readError == ENOENT || m_readError == ELOOP || m_readError == EINVAL)
+        m_readError = 0;
+    m_lines = m_readError == 0 ? lines(bytes) : QStringList();
+    m_inRecord = QSet<QString>(m_lines.begin(), m_lines.end());
+    m_kept = m_inRecord;
 }
 
-int Writer::startNew(const QByteArray &line)
+int Writer::write(const QStringList &lines)
 {
+    if (m_readError != 0)
+        return m_readError;
     QByteArray bytes;
-    if (const int error = linesToKeep(m_path, &bytes))
+    for (const QString &relative : lines)
+        bytes += line(relative);
+    if (const int error = replace(m_path, bytes))
         return error;
-    // A line a power cut left without its end gets one, so that it does not
-    // run into this one.
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-        bytes.append("\r\n");
-    const qint64 before = bytes.size();
-    if (const int error = replace(m_path, bytes + line))
-        return error;
-    m_own = true;
-    m_before = before;
-    return 0;
+    m_used = true;
+    // The rename reaches the disk with the folder's entries.
+    if (m_sync)
+        return m_sync(m_path, m_folder);
+    const std::optional<AppError> failed = FileSync::syncFolder(m_folder);
+    return failed ? failed->code : 0;
 }
 
 int Writer::add(const QString &relative)
 {
-    // Nothing to take back until a line is written: one already there is
-    // an earlier one's.
-    m_before = -1;
     m_last.clear();
-    if (m_paths.contains(relative))
+    if (m_kept.contains(relative))
         return 0;
-    const int error = append(relative);
-    if (error == 0) {
-        m_paths.insert(relative);
-        m_last = relative;
+    if (!m_inRecord.contains(relative)) {
+        // This name and the coming ones, as many as the record holds: those
+        // a file stands at now would name what is not the export's, unless
+        // the export replaces it.
+        QStringList step{relative};
+        QSet<QString> taken{relative};
+        const int count = std::max(kFirstStep, int(m_lines.size()));
+        for (const QString &next : m_ahead ? m_ahead(relative, count) : QStringList()) {
+            const bool replaced = m_replacing && !next.endsWith(QLatin1Char('/'));
+            if (!m_inRecord.contains(next) && !taken.contains(next) && (replaced || freeIn(m_folder, next))) {
+                taken.insert(next);
+                step.append(next);
+            }
+        }
+        if (const int error = write(m_lines + step))
+            return error;
+        m_lines += step;
+        m_inRecord.unite(taken);
     }
-    m_used = m_used || error == 0;
-    return error;
-}
-
-int Writer::append(const QString &relative)
-{
-    QByteArray bytes = line(relative);
-    const int fd = m_own ? openUnshared(QFile::encodeName(m_path), O_RDWR | O_APPEND) : -1;
-    if (fd < 0)
-        return startNew(bytes);
-    m_before = ::lseek(fd, 0, SEEK_END);
-    // A line a power cut left without its end gets one, so that it does not
-    // run into this one.
-    char last = '\n';
-    if (m_before > 0 && ::pread(fd, &last, 1, m_before - 1) == 1 && last != '\n')
-        bytes.prepend("\r\n");
-    int error = m_before < 0 ? errno : FileSync::writeAll(fd, bytes.constData(), bytes.size());
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    // A line written in part would name another file.
-    if (error != 0)
-        truncateToBefore();
-    return error;
+    m_kept.insert(relative);
+    m_last = relative;
+    return 0;
 }
 
 void Writer::takeBack()
 {
-    if (!m_last.isEmpty())
-        m_paths.remove(m_last);
+    if (m_last.isEmpty())
+        return;
+    m_kept.remove(m_last);
     m_last.clear();
-    truncateToBefore();
+    // Best effort: a line left names a file that is not there.
+    (void)settle();
 }
 
-void Writer::truncateToBefore()
+int Writer::settle()
 {
-    if (m_before < 0)
-        return;
-    // Best effort: a line left names a file that is not there.
-    const int fd = openUnshared(QFile::encodeName(m_path), O_WRONLY);
-    QByteArray bytes;
-    if (fd >= 0) {
-        (void)::ftruncate(fd, m_before);
-        ::close(fd);
-    } else if (linesToKeep(m_path, &bytes) == 0 && bytes.size() >= m_before) {
-        bytes.truncate(qsizetype(m_before));
-        (void)replace(m_path, bytes);
+    QStringList kept;
+    for (const QString &relative : std::as_const(m_lines)) {
+        if (m_kept.contains(relative))
+            kept.append(relative);
     }
-    m_before = -1;
+    if (kept.size() == m_lines.size())
+        return 0;
+    if (const int error = write(kept))
+        return error;
+    m_lines = kept;
+    m_inRecord = QSet<QString>(kept.begin(), kept.end());
+    return 0;
 }
 
 } // namespace ExportRecord

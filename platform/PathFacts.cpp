@@ -151,6 +151,29 @@ bool isInsideFolder(const QString &path, const QString &folder)
     return isAtOrInside(p, f);
 }
 
+bool isAtOrInsideByIdentity(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    if (isInsideFolder(path, folder))
+        return true;
+    struct stat target;
+    if (!statOf(folder, &target))
+        return false;
+    // The resolved path holds no link: each shorter text is the folder it
+    // really lies in. A part not made yet is passed over.
+    QString at = resolvedPath(path);
+    for (;;) {
+        struct stat st;
+        if (statOf(at, &st) && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+            return true;
+        if (at == QLatin1String("/"))
+            return false;
+        const qsizetype slash = at.lastIndexOf(QLatin1Char('/'));
+        at = slash <= 0 ? QStringLiteral("/") : at.left(slash);
+    }
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))

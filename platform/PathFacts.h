@@ -48,6 +48,13 @@ QString withoutTrailingSlash(QString folder);
 // True when path, resolved, is folder, resolved, or lies below it.
 bool isInsideFolder(const QString &path, const QString &folder);
 
+// True when path is folder or lies below it, either by where their links
+// lead (isInsideFolder) or because path, or a folder it lies in, is the
+// folder itself by device and inode: a bind mount of the folder, or one
+// of a folder above it, is told by what it is, not by how it is spelled.
+// A part of path not made yet lies in the folder its existing part is.
+bool isAtOrInsideByIdentity(const QString &path, const QString &folder);
+
 // True when the two paths name one file: the same absolute path, or the
 // same device and inode once links are followed, so a hard link or a
 // symbolic link to a file is that file. A missing file is only itself.

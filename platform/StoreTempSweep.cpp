@@ -4,9 +4,13 @@
 #include "platform/PageBuckets.h"
 #include "platform/PlatformLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,14 +55,36 @@ void eachEntry(int fd, Visit visit)
     ::closedir(dir);
 }
 
+bool changedBefore(const struct stat &st, const timespec &start)
+{
+    if (st.st_mtim.tv_sec != start.tv_sec)
+        return st.st_mtim.tv_sec < start.tv_sec;
+    return st.st_mtim.tv_nsec < start.tv_nsec;
+}
+
 } // namespace
 
 StoreTempSweep::StoreTempSweep(const QString &folder)
+    : StoreTempSweep(folder.isEmpty() ? QList<QByteArray>{QFile::encodeName(DataFolder::pagesFolder()),
+                                                          QFile::encodeName(DataFolder::thumbsFolder())}
+                                      : QList<QByteArray>{QFile::encodeName(folder)},
+                     {})
 {
-    if (folder.isEmpty())
-        m_folders = {QFile::encodeName(DataFolder::pagesFolder()), QFile::encodeName(DataFolder::thumbsFolder())};
-    else
-        m_folders = {QFile::encodeName(folder)};
+}
+
+std::unique_ptr<StoreTempSweep> StoreTempSweep::storageFolders(const QStringList &folders)
+{
+    QList<QByteArray> storage;
+    for (const QString &folder : folders) {
+        if (QDir::isAbsolutePath(folder))
+            storage << QFile::encodeName(folder) << QFile::encodeName(folder + QLatin1Char('/') + DataFolder::ThumbsFolderName);
+    }
+    return std::unique_ptr<StoreTempSweep>(new StoreTempSweep({}, storage));
+}
+
+StoreTempSweep::StoreTempSweep(const QList<QByteArray> &folders, const QList<QByteArray> &storage)
+    : m_folders(folders), m_storage(storage)
+{
     // The coarse clock is the one the kernel stamps files with: every file
     // written from now on carries this time or a later one.
     ::clock_gettime(CLOCK_REALTIME_COARSE, &m_start);
@@ -96,11 +122,59 @@ bool StoreTempSweep::isTemporaryName(std::string_view name)
     return true;
 }
 
+bool StoreTempSweep::isTemporaryOf(std::string_view name, std::string_view file)
+{
+    if (file.empty() || name.size() != file.size() + 7 || name.substr(0, file.size()) != file
+        || name[file.size()] != '.')
+        return false;
+    for (char c : name.substr(file.size() + 1)) {
+        if (!isLetterOrDigit(c))
+            return false;
+    }
+    return true;
+}
+
+int StoreTempSweep::removeTemporariesBeside(const QStringList &files)
+{
+    timespec start{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
+    // The names looked for in each folder, so each folder is read once.
+    QHash<QByteArray, QSet<QByteArray>> byFolder;
+    for (const QString &file : files) {
+        const QByteArray path = QFile::encodeName(file);
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0 || slash + 1 == path.size())
+            continue;
+        byFolder[slash == 0 ? QByteArray("/") : path.left(slash)].insert(path.mid(slash + 1));
+    }
+    int removed = 0;
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+        const QSet<QByteArray> &names = it.value();
+        const int fd = ::open(it.key().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        eachEntry(fd, [&](int folder, const dirent &entry) {
+            const std::string_view name(entry.d_name);
+            if (name.size() < 8 || !names.contains(QByteArray(entry.d_name, qsizetype(name.size() - 7)))
+                || !isTemporaryOf(name, std::string_view(entry.d_name, name.size() - 7)))
+                return true;
+            struct stat st;
+            if (!entryIs(folder, entry, DT_REG, S_IFREG, &st) || !changedBefore(st, start))
+                return true;
+            if (::unlinkat(folder, entry.d_name, 0) == 0)
+                ++removed;
+            else if (errno != ENOENT)
+                qCWarning(lcPlatform) << "cannot remove the leftover" << it.key() << entry.d_name
+                                      << qt_error_string(errno);
+            return true;
+        });
+    }
+    return removed;
+}
+
 bool StoreTempSweep::olderThanStart(const struct stat &st) const
 {
-    if (st.st_mtim.tv_sec != m_start.tv_sec)
-        return st.st_mtim.tv_sec < m_start.tv_sec;
-    return st.st_mtim.tv_nsec < m_start.tv_nsec;
+    return changedBefore(st, m_start);
 }
 
 void StoreTempSweep::run()
@@ -110,6 +184,36 @@ void StoreTempSweep::run()
             return;
         sweepFolder(folder);
     }
+    for (const QByteArray &folder : std::as_const(m_storage)) {
+        if (m_stop)
+            return;
+        sweepStorage(folder);
+    }
+}
+
+void StoreTempSweep::sweepStorage(const QByteArray &path)
+{
+    // The storage folder may be a link to its disk: followed.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    eachEntry(fd, [this, &path](int folder, const dirent &entry) {
+        if (m_stop)
+            return false;
+        struct stat st;
+        if (!isTemporaryName(entry.d_name) || !entryIs(folder, entry, DT_REG, S_IFREG, &st) || !olderThanStart(st))
+            return true;
+        // Only beside the page file it was to replace: "<id>.jpg".
+        const QByteArray file(entry.d_name, qsizetype(std::strlen(entry.d_name)) - 7);
+        struct stat page;
+        if (::fstatat(folder, file.constData(), &page, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(page.st_mode))
+            return true;
+        if (::unlinkat(folder, entry.d_name, 0) == 0)
+            ++m_removed;
+        else if (errno != ENOENT)
+            qCWarning(lcPlatform) << "cannot remove the leftover" << path << entry.d_name << qt_error_string(errno);
+        return true;
+    });
 }
 
 void StoreTempSweep::sweepFolder(const QByteArray &path)

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -26,12 +28,21 @@
 // program is then writing page files, and one that starts later writes
 // files newer than the sweep, which it keeps, so the lock need not be held
 // while it runs.
+//
+// An edited page that lies in a cabinet's storage folder, and its
+// thumbnail in the "Thumbs" folder beside it, are written the same way, so
+// a storage folder may hold such a file too: the sweep made for storage
+// folders removes, in each and in its "Thumbs", only "<id>.jpg." and six
+// letters or digits beside the "<id>.jpg" it was to replace.
 class StoreTempSweep
 {
 public:
     // Starts sweeping the folder named, or the data folder's "Pages" and
     // "Thumbs" when none is.
     explicit StoreTempSweep(const QString &folder = QString());
+    // Starts sweeping the storage folders (absolute paths; others are
+    // passed over).
+    static std::unique_ptr<StoreTempSweep> storageFolders(const QStringList &folders);
     // Stops the sweep at its next file and waits for the thread.
     ~StoreTempSweep();
     StoreTempSweep(const StoreTempSweep &) = delete;
@@ -44,14 +55,27 @@ public:
 
     // True for "<digits>.jpg." followed by exactly six letters or digits.
     static bool isTemporaryName(std::string_view name);
+    // True for "<file>." followed by exactly six letters or digits: the
+    // name a replaced file's new bytes take beside it for the rename.
+    static bool isTemporaryOf(std::string_view name, std::string_view file);
+
+    // Removes, beside each of files (paths of files a page row names), the
+    // regular files named as its temporaries (isTemporaryOf) and last
+    // changed before the call; links are never followed or removed. How
+    // many went. Call it under "vlm.lock".
+    static int removeTemporariesBeside(const QStringList &files);
 
 private:
+    StoreTempSweep(const QList<QByteArray> &folders, const QList<QByteArray> &storage);
     void run();
     void sweepFolder(const QByteArray &folder);
+    // The temporaries of "<id>.jpg" files in a storage folder or its "Thumbs".
+    void sweepStorage(const QByteArray &folder);
     void sweepBucket(int top, const char *bucket);
     bool olderThanStart(const struct stat &st) const;
 
     QList<QByteArray> m_folders;
+    QList<QByteArray> m_storage;
     timespec m_start{};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_removed{0};

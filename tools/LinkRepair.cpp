@@ -4,6 +4,7 @@
 #include "core/RecordId.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/StoreTempSweep.h"
 #include "store/PageFileScope.h"
 #include "store/PagePaths.h"
 #include "store/Pages.h"
@@ -205,6 +206,21 @@ QString completion(const Report &report)
     return text;
 }
 
+// What an edit save killed at its rename left beside a page's file or
+// thumbnail outside the page store (the store's own are swept at start).
+void removeTemporaries(const QList<Pages::PageFileRow> &rows)
+{
+    QStringList files;
+    for (const Pages::PageFileRow &page : rows) {
+        if (page.filename.isEmpty())
+            continue;
+        files.append(page.filename);
+        if (!page.shortcut)
+            files.append(PagePaths::GetThumbFilePath(page.pageId, page.filename));
+    }
+    StoreTempSweep::removeTemporariesBeside(files);
+}
+
 // The passes, one after another; a stop ends the run after the current
 // pass's changes are saved.
 Report repair(std::optional<ProgressScope> &progress)
@@ -213,6 +229,7 @@ Report repair(std::optional<ProgressScope> &progress)
     // The tools never upgrade the database: a file of an older version may
     // lack the later columns, whose pages then all lie in the page store.
     const QList<Pages::PageFileRow> rows = Pages::allPageFiles();
+    removeTemporaries(rows);
     const RepairMatching::StoreFolder pages(DataFolder::PagesFolderName);
     const RepairMatching::StoreFolder thumbs(DataFolder::ThumbsFolderName);
     // The page store is walked also with no rows at all: a new database

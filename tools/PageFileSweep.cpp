@@ -333,6 +333,13 @@ bool DeletePageFiles(const QString &folderName, ToolResult &result, bool cancell
 ToolResult DeleteThumbnails()
 {
     ToolResult result;
+    // Never while vlm runs: it writes thumbnails of the pages it imports,
+    // which would be left without one.
+    ToolsFiles::ToolsLock lock;
+    if (!lock.acquire()) {
+        result.add(ToolResult::Kind::Warning, lock.refusal());
+        return result;
+    }
     const QString thumbs = DataFolder::ThumbsFolderName;
     const int total = countEntries({thumbs});
     std::optional<ProgressScope> progress;

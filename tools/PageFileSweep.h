@@ -44,8 +44,9 @@ bool DeletePageFiles(const QString &folderName, ToolResult &result, bool cancell
 
 // Deletes every thumbnail under "Thumbs", with a cancellable progress.
 // "Delete thumbnails complete." (or a note that it was stopped). Page
-// images and the database are never touched. Needs no lock: the main
-// program makes missing thumbnails again.
+// images and the database are never touched. Refused while vlm runs on
+// the data folder (it writes thumbnails as it imports); the main program
+// makes missing thumbnails again when pages are shown.
 ToolResult DeleteThumbnails();
 
 // The question Start Over asks before it deletes a "vlm.mdb" that is not a

@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/ui/frmSplash.h"
 #include "tests/support/FakePrompt.h"
+#include "tests/support/RecordFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -171,23 +172,37 @@ private Q_SLOTS:
         QVERIFY(prompt.messages.first().contains("Run Start Over in Vellumark Tools again"));
     }
 
-    // The start removes what a killed thumbnail write left, on a thread
-    // that the program stops with its start-up result.
-    void thumbnailLeftoversSwept()
+    // The start removes what a killed thumbnail or edit write left, in the
+    // page store and beside a page in a cabinet's storage folder, on
+    // threads that the program stops with its start-up result.
+    void killedWriteLeftoversSwept_data()
     {
-        QDir().mkpath(DataFolder::filePath("Thumbs/0000000"));
-        const QString left = DataFolder::filePath("Thumbs/0000000/5.jpg.Ab3dE9");
-        TestFiles::write(left, "half a thumbnail");
-        QFile f(left);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        f.close();
+        QTest::addColumn<QString>("left");   // "%" the data folder, "$" a cabinet's storage folder
+        QTest::addColumn<QString>("page");   // the file it was to replace
+        QTest::newRow("a thumbnail's in the page store") << "%/Thumbs/0000000/5.jpg.Ab3dE9" << "%/Thumbs/0000000/5.jpg";
+        QTest::newRow("an edit's beside a storage page") << "$/12.jpg.Ab3dE9" << "$/12.jpg";
+    }
+    void killedWriteLeftoversSwept()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, page);
+        const QString storage = TestFiles::madeTempPath(QStringLiteral("storage %1").arg(QTest::currentDataTag()));
+        TestEnvironment::openFreshDatabase();
+        RecordFixture::documentInStorage(storage);
+        DbConnection::close();
+        for (QString *path : {&left, &page})
+            path->replace("%", DataFolder::path()).replace("$", storage);
+        TestFiles::writeFile(page, "page");
+        TestFiles::write(left, "new bytes");
+        TestFiles::setAge(left, -3600);
         FakePrompt prompt;
         VlmStartup::Result r = VlmStartup::Main();
         QVERIFY(r.window);
-        QVERIFY(r.tempSweep);
+        QVERIFY(r.tempSweep && r.storageSweep);
         r.tempSweep->wait();
+        r.storageSweep->wait();
         QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(page));
     }
 };
 

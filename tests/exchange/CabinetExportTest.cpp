@@ -7,6 +7,7 @@
 #include "core/RecordId.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Deletes.h"
 #include "store/Records.h"
 #include "tests/support/FakePrompt.h"
@@ -102,6 +103,60 @@ QStringList pageNames(int last)
     names.sort();
     return names;
 }
+
+// The system's copier that checks, at each file it is to make below the
+// cabinet folder, that the record names it both as it stood at its last
+// sync (an earlier export's, synced at its end, at first) and as it
+// stands now (a record cleared since names nothing).
+class RecordOrderCopier : public FileCopier
+{
+public:
+    explicit RecordOrderCopier(const QString &cabinetFolder)
+        : m_folder(cabinetFolder), m_synced(recordNow())
+    {
+    }
+
+    Result copyFile(const QString &source, const QString &target) override
+    {
+        check(target);
+        return FileCopier::copyFile(source, target);
+    }
+    Result writeFile(const QString &target, const QByteArray &bytes) override
+    {
+        check(target);
+        return FileCopier::writeFile(target, bytes);
+    }
+    std::optional<AppError> sync(const QStringList &files, const QStringList &folders) override
+    {
+        const QString record = m_folder + CabinetTree::RecordFileName;
+        std::optional<AppError> error = FileCopier::sync(files, folders);
+        if (!error && files.contains(record) && folders.contains(PathFacts::withoutTrailingSlash(m_folder))) {
+            m_synced = recordNow();
+            ++recordSyncs;
+        }
+        return error;
+    }
+
+    QStringList unnamed;   // files made while no synced record named them
+    int recordSyncs = 0;
+
+private:
+    QSet<QString> recordNow() const
+    {
+        QByteArray bytes;
+        ExportRecord::read(m_folder + CabinetTree::RecordFileName, &bytes);
+        return ExportRecord::paths(bytes);
+    }
+    void check(const QString &target)
+    {
+        const QString relative = target.mid(m_folder.size());
+        if (!m_synced.contains(relative) || !recordNow().contains(relative))
+            unnamed.append(relative);
+    }
+
+    QString m_folder;   // ends in "/"
+    QSet<QString> m_synced;
+};
 
 } // namespace
 
@@ -296,8 +351,9 @@ private Q_SLOTS:
     }
 
     // A link placed in the destination where the export puts a directory
-    // or a file is never written through: a directory level that is a link
-    // is passed over and named, a details file that is a link is replaced
+    // or a file is never written through: the cabinet's folder a link
+    // stops the export with an error, a directory level below it that is a
+    // link is passed over and named, a details file that is a link is replaced
     // by the file itself, a page goes beside a link at its name (the record
     // names no such link) under the next copy of its name, and what the
     // link points at stays as it was.
@@ -330,8 +386,15 @@ private Q_SLOTS:
         QCOMPARE(listing(elsewhere), QStringList{"victim.txt"});
         QCOMPARE(TestFiles::read(victim), QByteArray("precious"));
         QCOMPARE(result.PagesCopied, directory ? 0 : 1);
-        QCOMPARE(result.skipped.size(), directory ? 1 : 0);
-        if (directory) {
+        // Without the cabinet's own folder the export stops with an error.
+        const bool cabinetFolder = link == "Span";
+        QCOMPARE(result.failed, cabinetFolder);
+        QCOMPARE(result.skipped.size(), directory && !cabinetFolder ? 1 : 0);
+        if (cabinetFolder) {
+            QVERIFY(QFileInfo(linkPath).isSymLink());
+            QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+            QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
+        } else if (directory) {
             QVERIFY(QFileInfo(linkPath).isSymLink());
             QVERIFY(result.skipped.constFirst().startsWith(link + ": "));
             QCOMPARE(prompt.kinds.constLast(), FakePrompt::Kind::Warning);
@@ -639,6 +702,126 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::read(g + writtenAs), page3);
         if (writtenAs != other && !other.endsWith('/'))
             QCOMPARE(TestFiles::read(g + other), QByteArray("mine"));
+    }
+
+    // A cabinet folder that cannot be made (a file in its place, a disk
+    // that takes no writes) writes nothing and ends as an error, never as
+    // a complete export of no pages.
+    void cabinetFolderNotMade_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("a file in its place") << "file";
+        QTest::newRow("a read-only disk") << "read-only";
+    }
+    void cabinetFolderNotMade()
+    {
+        QFETCH(QString, trouble);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 2, 100);
+        const QString dest = newDestination();
+        QVERIFY(QDir().mkpath(dest));
+        if (trouble == "file")
+            TestFiles::write(dest + "/Span", "mine");
+        std::unique_ptr<ReadOnlyFolder> locked(trouble == "read-only" ? new ReadOnlyFolder(dest) : nullptr);
+        if (locked && !locked->holds())
+            QSKIP("A folder cannot be made read-only here.");
+        FakePrompt prompt;
+        const ExportResult result = run(cabinet, dest);
+        locked.reset();
+        QVERIFY(result.failed);
+        QCOMPARE(result.PagesCopied, 0);
+        QCOMPARE(prompt.kinds.constFirst(), FakePrompt::Kind::Error);
+        QVERIFY(prompt.messages.constFirst().startsWith("Error # "));
+        QCOMPARE(prompt.messages.constLast(), QString("Export stopped by an error. 0 pages copied."));
+        QCOMPARE(listing(dest), trouble == "file" ? QStringList{"Span"} : QStringList());
+    }
+
+    // Every file the export makes is named by a record already on the
+    // disk (written, synced and renamed over the last, its folder synced),
+    // so a power cut at any point leaves no file the record does not name;
+    // the record is written in steps, a few for a long export, and at the
+    // end names what was written and nothing more.
+    void recordAheadOfFiles_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("earlier");   // "none", "cleared", "kept" or "unrecorded"
+        QTest::addColumn<int>("maxSteps");      // record syncs at most
+        QTest::newRow("a first export") << 3 << "none" << 3;
+        QTest::newRow("over an earlier one, cleared") << 3 << "cleared" << 3;
+        QTest::newRow("over an earlier one, kept") << 3 << "kept" << 3;
+        QTest::newRow("over an earlier one without a record") << 3 << "unrecorded" << 3;
+        QTest::newRow("a long export") << 600 << "none" << 7;
+    }
+    void recordAheadOfFiles()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, earlier);
+        RecordId doc = 0;
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", pages, 10, &doc);
+        const QString dest = newDestination();
+        const QString c = dest + "/Span/";
+        FakePrompt prompt;
+        if (earlier != "none") {
+            QCOMPARE(run(cabinet, dest).PagesCopied, pages);
+            PageFixture::storedPage(RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(cabinet, "E"), "F"), "H"), 1, QByteArray(10, 'n'));
+        }
+        if (earlier == "unrecorded")
+            QVERIFY(QFile::remove(c + CabinetTree::RecordFileName));
+        RecordOrderCopier copier(c);
+        ExportOptions options;
+        options.copier = &copier;
+        options.now = kNow;
+        options.previous = earlier == "kept" ? Previous::Keep : Previous::Clear;
+        const ExportResult result = ExportCabinet(cabinet, dest, options);
+        QCOMPARE(result.PagesCopied, pages + (earlier == "none" ? 0 : 1));
+        QCOMPARE(copier.unnamed, QStringList());
+        QFETCH(int, maxSteps);
+        QVERIFY2(copier.recordSyncs <= maxSteps, qPrintable(QString::number(copier.recordSyncs)));
+        QByteArray record;
+        QCOMPARE(ExportRecord::read(c + CabinetTree::RecordFileName, &record), 0);
+        QStringList tree = listing(c);
+        tree.removeOne(CabinetTree::RecordFileName);
+        // Folders that were there before are not the export's to name.
+        if (earlier == "unrecorded") {
+            for (const QString &before : QStringList{"D/", "D/F/", "D/F/G/"})
+                tree.removeOne(before);
+        }
+        QStringList named = ExportRecord::paths(record).values();
+        named.sort();
+        QCOMPARE(named, tree);
+    }
+
+    // What an export killed between naming its new record and the rename
+    // left in the cabinet folder goes with the next export into it; a
+    // file or link of another name, or of that name elsewhere, stays.
+    void killedExportsRecordRemoved_data()
+    {
+        QTest::addColumn<QString>("name");      // below the cabinet folder
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("the record's temporary") << ".VLM files.txt.Ab3dE9" << false << true;
+        QTest::newRow("a suffix of five") << ".VLM files.txt.Ab3dE" << false << false;
+        QTest::newRow("another suffix") << ".VLM files.txt.bak" << false << false;
+        QTest::newRow("a link so named") << ".VLM files.txt.Ab3dE9" << true << false;
+        QTest::newRow("in a drawer's folder") << "D/.VLM files.txt.Ab3dE9" << false << false;
+    }
+    void killedExportsRecordRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, link);
+        const RecordId cabinet = PageFixture::cabinetOfPages("Span", "D", 1, 10);
+        const QString dest = newDestination();
+        const QString c = dest + "/Span/";
+        FakePrompt prompt;
+        QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        if (link)
+            QVERIFY(QFile::link(c + "VLM.txt", c + name));
+        else
+            TestFiles::write(c + name, "written before the kill");
+        TestFiles::setAge(c + name, -3600);
+        prompt.answers3 = {Prompt::Answer::Yes};
+        QCOMPARE(run(cabinet, dest).PagesCopied, 1);
+        QFETCH(bool, removed);
+        QCOMPARE(PathFacts::kindOf(c + name) == PathFacts::Kind::Missing, removed);
     }
 
     // A drawer named like the page store is passed over by the clearing,

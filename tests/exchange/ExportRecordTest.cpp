@@ -32,8 +32,8 @@ class ExportRecordTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The writer goes on after the lines a record holds (ending a line a
-    // power cut left short), adds no line it holds already (an export kept
+    // The writer goes on after the lines a record holds (dropping what a
+    // power cut left of a line: one cut short, NUL bytes), adds no line it holds already (an export kept
     // over an earlier one), takes back the line of a file not written,
     // and never writes to a record that shares its file with another name:
     // one found so (a backup made with "cp -al" or "rsync --link-dest")
@@ -48,8 +48,11 @@ private Q_SLOTS:
         const QByteArray written = ExportRecord::line("VLM.txt") + ExportRecord::line("D/F/G/Page 1.jpg");
         QTest::newRow("none") << QByteArray() << false << false << written;
         QTest::newRow("its own") << old << false << false << old + written;
-        QTest::newRow("a line cut short") << QByteArray("D/F/G/Pa") << false << false
-                                          << "D/F/G/Pa\r\n" + written;
+        // What a power cut left of a line names nothing, and is not carried on.
+        QTest::newRow("a line cut short") << old + "D/F/G/Pa" << false << false << old + written;
+        QTest::newRow("NULs where a line was lost") << old + QByteArray(6, '\0') << false << false << old + written;
+        QTest::newRow("NULs, then a line") << old + QByteArray(6, '\0') + ExportRecord::line("D/F/G/Page 5.jpg")
+                                          << false << false << old + written;
         QTest::newRow("hard-linked") << old << true << false << old + written;
         QTest::newRow("linked meanwhile") << old << false << true << old + written;
         const QByteArray kept = ExportRecord::line("D/F/G/Page 1.jpg") + old;

@@ -6,6 +6,7 @@
 #include "exchange/ExchangeRules.h"
 #include "exchange/ExportRecord.h"
 #include "platform/DataFolder.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/FakePrompt.h"
 #include "tests/support/PageFixture.h"
 #include "tests/support/RecordFixture.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <memory>
 
 using TestFiles::listing;
 
@@ -147,6 +150,11 @@ private Q_SLOTS:
         QTest::newRow("next disk at the data folder") << "<data>/.." << "<name>" << "<data>" << 2;
         QTest::newRow("next disk inside the data folder") << "<data>" << "Cab" << "<data>" << 2;
         QTest::newRow("next disk at a storage folder") << "<storage>" << "Cab" << "<storage>" << 2;
+        // A bind mount names a folder with text of its own.
+        QTest::newRow("a bind mount of the data folder's parent") << "<bind:parent>" << "<name>" << "<data>" << 1;
+        QTest::newRow("inside a bind mount of the data folder") << "<bind:data>" << "Cab" << "<data>" << 1;
+        QTest::newRow("inside a bind mount of a storage folder") << "<bind:storage>" << "Cab" << "<storage>" << 1;
+        QTest::newRow("next disk at a bind mount of a storage folder") << "<bind:storage>" << "Cab" << "<storage>" << 2;
     }
     void exportRefusesArchiveFolder()
     {
@@ -161,6 +169,14 @@ private Q_SLOTS:
         cabinet.replace("<name>", QFileInfo(data).fileName()).replace("<parent>", QFileInfo(parent).fileName());
         if (CabinetTree::RemoveInvalidFileChars(cabinet) != cabinet)
             QSKIP("The test folder's name does not survive as a cabinet folder's name.");
+        std::unique_ptr<BindMount> bind;
+        if (output.startsWith("<bind:")) {
+            const QString source = output == "<bind:parent>" ? parent : output == "<bind:data>" ? data : storage;
+            bind = std::make_unique<BindMount>(source, TestFiles::madeTempPath(QStringLiteral("bind %1").arg(QTest::currentDataTag())));
+            if (!bind->holds())
+                QSKIP(qPrintable(bind->why()));
+            output = TestFiles::tempPath(QStringLiteral("bind %1").arg(QTest::currentDataTag()));
+        }
         output.replace("<data>", data).replace("<storage>", storage);
         named.replace("<data>", data).replace("<storage>", storage);
         const RecordId other = RecordFixture::cabinet("Kept elsewhere");

@@ -1,5 +1,6 @@
 #include "platform/PathFacts.h"
 
+#include "tests/support/BindMount.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
         symlinkAt("$T/box/new.txt", "$T/danglingIn");
         symlinkAt("$T/box/sub", "$T/far/linkSub");
         symlinkAt("$T/loop", "$T/loop");
+        symlinkAt("$T/mnt", "$T/linkMnt");
         TestFiles::makeRawDirectory(g_root, "caf\xe9");
         TestFiles::writeRaw(g_root, "caf\xe9/x.txt", "page");
         QCOMPARE(::symlink(atBytes("$T/caf\xe9").constData(), atBytes("$T/linkCaf").constData()), 0);
@@ -232,6 +234,34 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, real);
         QCOMPARE(PathFacts::realPath(atBytes(path)), real.isEmpty() ? QByteArray() : atBytes(real));
+    }
+
+    // A path lies in a folder by where its links lead, and also when it or
+    // a folder it lies in is that folder by device and inode: a bind
+    // mount spells the folder with text of its own.
+    void isAtOrInsideByIdentity_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("the bind mount itself") << "$T/mnt" << "$T/box" << true;
+        QTest::newRow("a file under the bind mount") << "$T/mnt/file.txt" << "$T/box" << true;
+        QTest::newRow("a missing path under the bind mount") << "$T/mnt/new/deeper.txt" << "$T/box" << true;
+        QTest::newRow("a link to the bind mount") << "$T/linkMnt/sub" << "$T/box" << true;
+        QTest::newRow("the folder named through the bind mount") << "$T/box/sub" << "$T/mnt" << true;
+        QTest::newRow("a link leading in") << "$T/linkIn/sub" << "$T/box" << true;
+        QTest::newRow("a sibling") << "$T/box2/x" << "$T/box" << false;
+        QTest::newRow("the folder above") << "$T" << "$T/box" << false;
+        QTest::newRow("a missing folder") << "$T/box/sub" << "$T/gone" << false;
+    }
+    void isAtOrInsideByIdentity()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        const BindMount mount(at("$T/box"), at("$T/mnt"));
+        if (!mount.holds())
+            QSKIP(qPrintable(mount.why()));
+        QTEST(PathFacts::isAtOrInsideByIdentity(at(path), at(folder)), "inside");
     }
 
     void sameFile_data()

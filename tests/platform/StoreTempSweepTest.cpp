@@ -1,6 +1,7 @@
 #include "platform/StoreTempSweep.h"
 
 #include "platform/DataFolder.h"
+#include "platform/PathFacts.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -99,6 +100,62 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo::exists(full) || QFileInfo(full).isSymLink(), !removed);
         QCOMPARE(sweep.removed(), removed ? 1 : 0);
         QCOMPARE(TestFiles::read(target), QByteArray("mine"));
+    }
+
+    // Outside the page store an edit save killed at its rename leaves the
+    // new bytes beside the page file (and its thumbnail beside that):
+    // start-up removes them in a storage folder beside the "<id>.jpg" they
+    // were to replace, link repair beside any file a page row names; never
+    // a name of another pattern, a file no row or page stands beside, a
+    // link, or one written after the sweep began.
+    void removesTemporariesBesidePages_data()
+    {
+        QTest::addColumn<QString>("by");         // "start-up" or "repair"
+        QTest::addColumn<QString>("beside");     // the page file, in the storage folder
+        QTest::addColumn<QString>("name");       // the leftover, in the storage folder
+        QTest::addColumn<QString>("kind");       // file or link
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("start-up: an edit's temporary") << "start-up" << "12.jpg" << "12.jpg.Ab3dE9" << "file" << true << true;
+        QTest::newRow("start-up: its thumbnail's") << "start-up" << "Thumbs/12.jpg" << "Thumbs/12.jpg.Ab3dE9" << "file" << true << true;
+        QTest::newRow("start-up: no page beside it") << "start-up" << "13.jpg" << "12.jpg.Ab3dE9" << "file" << true << false;
+        QTest::newRow("start-up: newer than the sweep") << "start-up" << "12.jpg" << "12.jpg.Ab3dE9" << "file" << false << false;
+        QTest::newRow("start-up: a user's name") << "start-up" << "letter.jpg" << "letter.jpg.Ab3dE9" << "file" << true << false;
+        QTest::newRow("start-up: a link so named") << "start-up" << "12.jpg" << "12.jpg.Ab3dE9" << "link" << true << false;
+        QTest::newRow("repair: beside a file a row names") << "repair" << "letter.jpg" << "letter.jpg.Ab3dE9" << "file" << true << true;
+        QTest::newRow("repair: a suffix of five") << "repair" << "letter.jpg" << "letter.jpg.Ab3dE" << "file" << true << false;
+        QTest::newRow("repair: beside another file") << "repair" << "letter.jpg" << "notes.jpg.Ab3dE9" << "file" << true << false;
+        QTest::newRow("repair: newer than the repair") << "repair" << "letter.jpg" << "letter.jpg.Ab3dE9" << "file" << false << false;
+        QTest::newRow("repair: a link so named") << "repair" << "letter.jpg" << "letter.jpg.Ab3dE9" << "link" << true << false;
+    }
+    void removesTemporariesBesidePages()
+    {
+        QFETCH(QString, by);
+        QFETCH(QString, beside);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
+        const QString storage = TestFiles::madeTempPath(QStringLiteral("storage %1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(storage + "/Thumbs"));
+        TestFiles::write(storage + "/" + beside, "page");
+        TestFiles::write(storage + "/notes.jpg", "mine");
+        const QString full = storage + "/" + name;
+        if (kind == "file")
+            TestFiles::write(full, "new bytes");
+        else
+            QVERIFY(QFile::link(storage + "/notes.jpg", full));
+        TestFiles::setAge(full, old ? -3600 : 3600);
+
+        if (by == "start-up") {
+            const std::unique_ptr<StoreTempSweep> sweep = StoreTempSweep::storageFolders({storage});
+            sweep->wait();
+        } else {
+            QCOMPARE(StoreTempSweep::removeTemporariesBeside({storage + "/" + beside}), removed ? 1 : 0);
+        }
+        QCOMPARE(PathFacts::kindOf(full) == PathFacts::Kind::Missing, removed);
+        QCOMPARE(TestFiles::read(storage + "/" + beside), QByteArray("page"));
+        QCOMPARE(TestFiles::read(storage + "/notes.jpg"), QByteArray("mine"));
     }
 
     // "Thumbs" moved to another disk with a link in its place is swept

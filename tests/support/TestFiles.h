@@ -41,6 +41,10 @@ QString madeTempPath(const QString &name);
 // fails the running test.
 void writeFile(const QString &path, const QByteArray &bytes = QByteArrayLiteral("page"));
 
+// Moves the modification time of the entry at path itself (a link's own)
+// seconds away from now; a failure fails the running test.
+void setAge(const QString &path, int seconds);
+
 // Every file, link and folder below root, relative and sorted; folders end
 // in "/" (a link to a folder is entered as one).
 QStringList listing(const QString &root);

@@ -1088,6 +1088,35 @@ private Q_SLOTS:
         DbConnection::close();
     }
 
+    // An edit save killed at its rename left the new bytes beside a page
+    // file outside the page store: repair removes them, and nothing else.
+    void editLeftoverBesidePageRemoved()
+    {
+        TestEnvironment::openFreshDatabase();
+        const QString folder = TestFiles::madeTempPath("named pages");
+        const QString page = folder + "/letter.jpg";
+        QVERIFY(QDir().mkpath(folder));
+        TestImages::writeJpeg(page, QSize(40, 60), 96);
+        Pages::NewPage row;
+        row.documentId = RecordFixture::document(RecordFixture::folder(RecordFixture::drawer(RecordFixture::cabinet("C"), "D"), "F"), "G");
+        row.name = "letter.jpg";
+        row.pageNumber = 1;
+        row.fileSize = QFileInfo(page).size();
+        row.filetype = "JPG";
+        row.filename = page;
+        Pages::insertPage(row);
+        DbConnection::close();
+        for (const QString &name : QStringList{"letter.jpg.Ab3dE9", "letter.jpg.bak"}) {
+            TestFiles::write(folder + "/" + name, "new bytes");
+            TestFiles::setAge(folder + "/" + name, -3600);
+        }
+        const QByteArray bytes = TestFiles::read(page);
+
+        QCOMPARE(LinkRepair::FixBrokenLinks().texts(), QStringList{report(0)});
+        QCOMPARE(TestFiles::listing(folder), QStringList({"letter.jpg", "letter.jpg.bak"}));
+        QCOMPARE(TestFiles::read(page), bytes);
+    }
+
     // A failing statement is reported with its number, leaves the pass's
     // changes undone and closes connection and progress.
     void failureRollsBackThePass()

@@ -490,17 +490,26 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(disk + "/" + file));
     }
 
-    // While vlm runs nothing is deleted.
-    void startOverRefusedWhileVlmRuns()
+    // While vlm runs nothing is deleted: it writes thumbnails as it
+    // imports, and a page's files with its row.
+    void refusedWhileVlmRuns_data()
     {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("start over") << "start over";
+        QTest::newRow("delete thumbnails") << "delete thumbnails";
+    }
+    void refusedWhileVlmRuns()
+    {
+        QFETCH(QString, tool);
         layOut();
         QLockFile vlm(data("vlm.lock"));
         QVERIFY(vlm.tryLock(0));
-        const ToolResult r = PageFileSweep::StartOver();
+        const ToolResult r = tool == "start over" ? PageFileSweep::StartOver() : PageFileSweep::DeleteThumbnails();
         QCOMPARE(r.texts(), QStringList{ToolsFiles::VlmRunningText});
         QCOMPARE(r.entries.first().kind, ToolResult::Kind::Warning);
         QVERIFY(QFile::exists(data("vlm.mdb")));
         QVERIFY(QFile::exists(data("Pages/0000000/1.jpg")));
+        QVERIFY(QFile::exists(data("Thumbs/0000000/1.JPG")));
         QVERIFY(!QFile::exists(data("vlm.startover")));
     }
 

@@ -146,6 +146,9 @@ void frmMain::cmdCompactDb_Click()
 
 void frmMain::cmdDeleteThumbs_Click()
 {
+    // vlm writes thumbnails as it imports and shows pages.
+    if (refuseWhileVlmRuns())
+        return;
     confirmAndRun(QStringLiteral("Delete all thumbnails?"), &PageFileSweep::DeleteThumbnails);
 }
 

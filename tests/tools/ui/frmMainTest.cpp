@@ -172,6 +172,9 @@ private Q_SLOTS:
             << QVariant() << QStringList{compact} << none << "" << true << true;
         QTest::newRow("compact: Cancel") << QByteArray("cmdCompactDb") << Setup::Database << QList<Answer>{Answer::Cancel}
             << QVariant() << QStringList{compact} << none << "" << true << true;
+        QTest::newRow("thumbnails: vlm running") << QByteArray("cmdDeleteThumbs") << Setup::VlmRunning
+            << QList<Answer>{Answer::Yes} << QVariant() << none << QStringList{ToolsFiles::VlmRunningText} << "W" << true
+            << true;
         QTest::newRow("thumbnails: Cancel") << QByteArray("cmdDeleteThumbs") << Setup::Database << QList<Answer>{Answer::Cancel}
             << QVariant() << QStringList{thumbs} << none << "" << true << true;
         QTest::newRow("repair: vlm running") << QByteArray("cmdFixLinks") << Setup::VlmRunning << QList<Answer>{Answer::Yes}
