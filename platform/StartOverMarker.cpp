@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -47,18 +46,11 @@ void write(bool databaseThere)
     const QString path = DataFolder::startOverMarkerFile();
     const QByteArray text = "Start Over began " + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8()
         + " and has not finished.\n" + (databaseThere ? WithDatabaseLine : WithoutDatabaseLine) + '\n';
-    // A kill between the truncation and the write leaves a marker that does
-    // not say: read as begun without a database, it is kept.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
-    if (fd < 0)
-        throw errnoError(errno, path);
-    int error = FileSync::writeAll(fd, text.constData(), text.size());
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error != 0)
-        throw errnoError(error, path);
+    // Replaced in one step, never rewritten in place: a kill at any point
+    // leaves the marker of an earlier run whole or the new one, never an
+    // empty one. A link in its place is replaced, not written through.
+    if (std::optional<AppError> failure = FileSync::replaceWith(path, text))
+        throw *failure;
     syncDataFolder();
 }
 
