@@ -23,6 +23,7 @@
 #include "exchange/ImportWorkers.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Amounts.h"
 #include "store/PageBirth.h"
 #include "store/TextFile.h"
@@ -41,11 +42,6 @@ constexpr qint64 kBatchMs = 250;
 // commit took, so that the import does not spend most of its time waiting
 // for commits.
 constexpr qint64 kBatchPerCommit = 4;
-
-QString withSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
 
 // Sub-directories in name order (the file system's order is arbitrary),
 // those inside the tree at root only.
@@ -331,10 +327,11 @@ void TreeImporter::eachSubdirectory(const QString &dir, const Visit &import)
         if (cancelled())
             return;
         const QString &name = listed.names.at(i);
-        const QString next = i + 1 < listed.names.size() ? withSlash(dir + listed.names.at(i + 1)) : QString();
+        const QString next =
+            i + 1 < listed.names.size() ? PathFacts::withTrailingSlash(dir + listed.names.at(i + 1)) : QString();
         // A name the database refuses (too long) leaves that directory out.
         try {
-            import(withSlash(dir + name), name, next);
+            import(PathFacts::withTrailingSlash(dir + name), name, next);
         } catch (const AppError &e) {
             if (e.code != int(ErrorCode::InvalidValue))
                 throw;
@@ -397,7 +394,7 @@ void TreeImporter::importDisk(const QString &root)
 
 void TreeImporter::run(QString root, int diskCount)
 {
-    root = withSlash(root);
+    root = PathFacts::withTrailingSlash(root);
     m_root = root;
     // A page store that cannot take a copy is found before any record is
     // made.
@@ -440,7 +437,7 @@ void TreeImporter::run(QString root, int diskCount)
             m_result.cancelled = true;
             return;
         }
-        root = withSlash(*next);
+        root = PathFacts::withTrailingSlash(*next);
         m_root = root;
     }
 }
@@ -492,7 +489,7 @@ int CountImportableFiles(const QString &root, ExchangeProgress *progress)
     const QString caption = QStringLiteral("Scan files");
     int total = 0;
     // The root, its drawers, their folders and the folders' documents.
-    QStringList level{withSlash(root)};
+    QStringList level{PathFacts::withTrailingSlash(root)};
     for (int depth = 0; depth < 4 && !level.isEmpty(); ++depth) {
         QStringList below;
         for (const QString &dir : std::as_const(level)) {

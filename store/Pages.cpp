@@ -10,6 +10,7 @@
 
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Database.h"
 
 namespace {
@@ -320,7 +321,7 @@ bool pageExists(RecordId pageId)
 
 QStringList filesUnder(const QString &folder)
 {
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString prefix = PathFacts::withTrailingSlash(folder);
     // A Filename not written clean ("//", "/./", "/../") may lie there
     // too, spelled otherwise: the caller judges those by their clean path.
     const Recordset rs = DbConnection::OpenRecordset(
