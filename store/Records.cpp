@@ -11,6 +11,7 @@
 
 using DbConnection::execute;
 using DbConnection::OpenRecordset;
+namespace Column = Schema::Column;
 
 namespace {
 
@@ -119,11 +120,11 @@ std::optional<CabinetValues> readCabinet(RecordId cabinetId)
     if (rs.isEmpty())
         return std::nullopt;
     CabinetValues v;
-    v.name = NullToEmpty(rs.field(QStringLiteral("Name")));
-    v.description = NullToEmpty(rs.field(QStringLiteral("Description")));
-    v.password = Passwords::UnscramblePassword(NullToEmpty(rs.field(QStringLiteral("Password"))));
-    v.ownStorage = rs.field(QStringLiteral("Storage")).toInt() == 1;
-    v.storagePath = NullToEmpty(rs.field(QStringLiteral("StoragePath")));
+    v.name = NullToEmpty(rs.field(Column::Name));
+    v.description = NullToEmpty(rs.field(Column::Description));
+    v.password = Passwords::UnscramblePassword(NullToEmpty(rs.field(Column::Password)));
+    v.ownStorage = rs.field(Column::Storage).toInt() == 1;
+    v.storagePath = NullToEmpty(rs.field(Column::StoragePath));
     return v;
 }
 
@@ -146,8 +147,8 @@ std::optional<DrawerValues> readDrawer(RecordId drawerId)
     if (rs.isEmpty())
         return std::nullopt;
     return DrawerValues{rs.field(QStringLiteral("CabinetId")).toLongLong(),
-                        NullToEmpty(rs.field(QStringLiteral("Name"))),
-                        NullToEmpty(rs.field(QStringLiteral("Description")))};
+                        NullToEmpty(rs.field(Column::Name)),
+                        NullToEmpty(rs.field(Column::Description))};
 }
 
 std::optional<FolderValues> readFolder(RecordId folderId)
@@ -156,9 +157,9 @@ std::optional<FolderValues> readFolder(RecordId folderId)
     if (rs.isEmpty())
         return std::nullopt;
     return FolderValues{rs.field(QStringLiteral("DrawerId")).toLongLong(),
-                        NullToEmpty(rs.field(QStringLiteral("Name"))),
-                        NullToEmpty(rs.field(QStringLiteral("Description"))),
-                        NullToEmpty(rs.field(QStringLiteral("Email")))};
+                        NullToEmpty(rs.field(Column::Name)),
+                        NullToEmpty(rs.field(Column::Description)),
+                        NullToEmpty(rs.field(Column::Email))};
 }
 
 std::optional<DocumentValues> readDocument(RecordId documentId)
@@ -168,10 +169,10 @@ std::optional<DocumentValues> readDocument(RecordId documentId)
     if (rs.isEmpty())
         return std::nullopt;
     return DocumentValues{rs.field(QStringLiteral("FolderId")).toLongLong(),
-                          NullToEmpty(rs.field(QStringLiteral("Name"))),
-                          NullToEmpty(rs.field(QStringLiteral("Description"))),
-                          dateFromValue(rs.field(QStringLiteral("DateOnDocument"))),
-                          rs.field(QStringLiteral("Amount")).toDouble()};
+                          NullToEmpty(rs.field(Column::Name)),
+                          NullToEmpty(rs.field(Column::Description)),
+                          dateFromValue(rs.field(Column::DateOnDocument)),
+                          rs.field(Column::Amount).toDouble()};
 }
 
 RecordId insertCabinet(const CabinetValues &v)
@@ -227,8 +228,8 @@ RecordId insertDocument(const DocumentValues &v)
 {
     checkName(v.name);
     return insertBelow(RecordLevel::Folder, v.folderId,
-                       QStringLiteral("INSERT INTO Document (FolderId, Name, Description, DateOnDocument, Amount)"
-                                      " VALUES (?, ?, ?, ?, ?)"),
+                       QStringLiteral("INSERT INTO Document (FolderId, %1, %2, %3, %4) VALUES (?, ?, ?, ?, ?)")
+                           .arg(Column::Name, Column::Description, Column::DateOnDocument, Column::Amount),
                        {v.folderId, textValue(v.name), textValue(v.description), dateValue(v.dateOnDocument),
                         v.amount});
 }
@@ -236,15 +237,15 @@ RecordId insertDocument(const DocumentValues &v)
 void updateDocument(RecordId documentId, const DocumentValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("UPDATE Document SET Name = ?, Description = ?, DateOnDocument = ?, Amount = ?"
-                           " WHERE DocumentId = ?"),
+    execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ?, %3 = ?, %4 = ? WHERE DocumentId = ?")
+                .arg(Column::Name, Column::Description, Column::DateOnDocument, Column::Amount),
             {textValue(v.name), textValue(v.description), dateValue(v.dateOnDocument), v.amount, documentId});
 }
 
 void updateName(RecordLevel level, RecordId id, const QString &name)
 {
     checkName(name);
-    execute(updateOneColumn(level, QLatin1StringView("Name")), {name, id});
+    execute(updateOneColumn(level, Column::Name), {name, id});
 }
 
 namespace {
@@ -279,18 +280,19 @@ void moveDocument(RecordId documentId, RecordId folderId)
 
 void updateDescription(RecordLevel level, RecordId id, const QString &description)
 {
-    execute(updateOneColumn(level, QLatin1StringView("Description")), {textValue(description), id});
+    execute(updateOneColumn(level, Column::Description), {textValue(description), id});
 }
 
 void updateDocumentDetails(RecordId documentId, const std::optional<QDate> &date, const QString &description,
                            double amount)
 {
     if (date) {
-        execute(QStringLiteral("UPDATE Document SET DateOnDocument = ?, Description = ?, Amount = ?"
-                               " WHERE DocumentId = ?"),
+        execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ?, %3 = ? WHERE DocumentId = ?")
+                    .arg(Column::DateOnDocument, Column::Description, Column::Amount),
                 {dateValue(*date), textValue(description), amount, documentId});
     } else {
-        execute(QStringLiteral("UPDATE Document SET Description = ?, Amount = ? WHERE DocumentId = ?"),
+        execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ? WHERE DocumentId = ?")
+                    .arg(Column::Description, Column::Amount),
                 {textValue(description), amount, documentId});
     }
 }
@@ -322,7 +324,8 @@ RecordId insertDocument(RecordId folderId, const QString &name)
 {
     checkName(name);
     return insertBelow(RecordLevel::Folder, folderId,
-                       QStringLiteral("INSERT INTO Document (FolderId, Name) VALUES (?, ?)"), {folderId, name});
+                       QStringLiteral("INSERT INTO Document (FolderId, %1) VALUES (?, ?)").arg(Column::Name),
+                       {folderId, name});
 }
 
 } // namespace Records
@@ -370,8 +373,9 @@ QList<CabinetName> cabinetNames()
 
 RecordId findDocumentByName(RecordId folderId, const QString &name)
 {
-    return DbConnection::queryValue(QStringLiteral("SELECT DocumentId FROM Document WHERE FolderId = ? AND Name = ?"),
-                                    {folderId, name})
+    return DbConnection::queryValue(
+               QStringLiteral("SELECT DocumentId FROM Document WHERE FolderId = ? AND %1 = ?").arg(Column::Name),
+               {folderId, name})
         .toLongLong();
 }
 
