@@ -83,9 +83,9 @@ bool cancelled()
     return Progress::ProgressCancelled();
 }
 
-void notify(RecordLevel table, RecordId parentId, RecordId id, const QString &name, const QDate &date = QDate())
+void notify(RecordLevel table, RecordId parentId, RecordId id, const QString &name)
 {
-    Q_EMIT Changes::instance().recordAdded(table, parentId, id, name, date);
+    Q_EMIT Changes::instance().recordAdded(table, parentId, id, name);
 }
 
 // The status caption, the look-up and the insert of each level's record.
@@ -350,7 +350,8 @@ void TreeImporter::importDocument(RecordId folderId, const QString &dir, const Q
     // Announced once its date is known, which the tree shows.
     if (created) {
         const std::optional<Records::DocumentValues> values = Records::readDocument(documentId);
-        notify(RecordLevel::Document, folderId, documentId, name, values ? values->dateOnDocument : QDate());
+        Q_EMIT Changes::instance().documentAdded(folderId, documentId,
+                                                 values ? values->row() : DocumentRow{name, {}});
     }
     if (filesOf(dir) > 0)
         importFiles(documentId, dir, FileImport::TargetKind::Document, next);

@@ -55,7 +55,7 @@ void advance(ProgressView *bar, const QString &text)
 // A document made for a file; it carries no date.
 void announceDocument(RecordId folderId, RecordId documentId, const QString &name)
 {
-    Q_EMIT Changes::instance().recordAdded(RecordLevel::Document, folderId, documentId, name, QDate());
+    Q_EMIT Changes::instance().documentAdded(folderId, documentId, DocumentRow{name, {}});
 }
 
 // The number an imported image gets: the one its name gives ("Page 3.jpg"),
