@@ -42,7 +42,7 @@ public:
     // How many files the sweep removed so far.
     int removed() const { return m_removed.load(); }
 
-    // True for "<digits>.jpg." followed by exactly six letters or digits.
+    // True for a temporary's name (PageBuckets::readFileName).
     static bool isTemporaryName(std::string_view name);
 
 private:
