@@ -129,7 +129,11 @@ inline constexpr QLatin1StringView StoragePath("StoragePath");        // cabinet
 inline constexpr QLatin1StringView Email("Email");                    // folders
 inline constexpr QLatin1StringView DateOnDocument("DateOnDocument");  // documents
 inline constexpr QLatin1StringView Amount("Amount");                  // documents
+inline constexpr QLatin1StringView PageNumber("PageNumber");          // pages
 inline constexpr QLatin1StringView FileSize("FileSize");              // pages
+inline constexpr QLatin1StringView Filename("Filename");              // pages
+inline constexpr QLatin1StringView Filetype("Filetype");              // pages
+inline constexpr QLatin1StringView ShortcutYN("ShortcutYN");          // pages
 inline constexpr QLatin1StringView ScanDate("ScanDate");              // pages
 } // namespace Column
 
