@@ -4,9 +4,13 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSync.h"
 #include "platform/PathFacts.h"
+#include "platform/PlatformLog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <unistd.h>
@@ -21,6 +25,30 @@ void syncDataFolder()
 {
     if (std::optional<AppError> failure = FileSync::syncFolder(DataFolder::path()))
         throw *failure;
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return c.unicode() < 128 && c.isLetterOrNumber();
+}
+
+// What a kill inside write() may leave: the new marker under the name it
+// has only for its rename (FileSync::replaceWith), "vlm.startover." and
+// six ASCII letters or digits. No reader takes it for the marker; it goes
+// with the marker.
+void removeLeftovers()
+{
+    const QString prefix = DataFolder::StartOverMarkerName + QLatin1Char('.');
+    QDir folder(DataFolder::path());
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        const QStringView suffix = QStringView(name).mid(prefix.size());
+        if (!std::all_of(suffix.begin(), suffix.end(), isAsciiLetterOrDigit))
+            continue;
+        if (!folder.remove(name))
+            qCWarning(lcPlatform) << "cannot remove the leftover" << folder.filePath(name);
+    }
 }
 
 } // namespace
@@ -59,6 +87,7 @@ void remove()
     const QString path = DataFolder::startOverMarkerFile();
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throw errnoError(errno, path);
+    removeLeftovers();
     syncDataFolder();
 }
 

@@ -73,13 +73,21 @@ private Q_SLOTS:
         QCOMPARE(StartOverMarker::read(), Began::WithDatabase);
     }
 
-    // Removing leaves no marker, and removing none is no failure.
-    void removeTwice()
+    // Removing leaves no marker, nor a new one a kill left under its
+    // temporary name; a file of the user's so named stays, and removing
+    // none is no failure.
+    void remove()
     {
         StartOverMarker::write(false);
+        const QString leftover = DataFolder::startOverMarkerFile() + ".Ab3dE9";
+        const QString users = DataFolder::startOverMarkerFile() + ".notes";
+        TestFiles::write(leftover, "database: none\n");
+        TestFiles::write(users, "mine");
         StartOverMarker::remove();
         StartOverMarker::remove();
         QCOMPARE(StartOverMarker::read(), Began::NotMarked);
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(users));
     }
 };
 
