@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include <QObject>
 #include <QString>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 #include "core/RecordLevel.h"
 
@@ -25,11 +25,11 @@ public:
     ~Changes() override;
 
 Q_SIGNALS:
-    // An import made a drawer, folder or document below parentId. Its node
-    // goes below the parent's node when that is loaded, without taking the
-    // selection. date: the document's date, invalid for none.
-    void recordAdded(RecordLevel table, RecordId parentId, RecordId id, const QString &name,
-                     const QDate &date);
+    // An import made a drawer or folder below parentId, or a document in
+    // a folder. Its node goes below the parent's node when that is loaded,
+    // without taking the selection.
+    void recordAdded(RecordLevel table, RecordId parentId, RecordId id, const QString &name);
+    void documentAdded(RecordId folderId, RecordId documentId, const DocumentRow &document);
     // The cabinet's password was given; its node shows it unlocked.
     void cabinetUnlocked(RecordId cabinetId, const QString &name);
     // A page came into a document (saved, scanned, pasted, dropped or

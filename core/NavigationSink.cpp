@@ -10,11 +10,11 @@ public:
     void AddCabinetToNavTree(RecordId, const QString &) override {}
     void AddDrawerToNavTree(RecordId, RecordId, const QString &) override {}
     void AddFolderToNavTree(RecordId, RecordId, const QString &) override {}
-    void AddDocumentToNavTree(RecordId, RecordId, const QString &, const QDate &) override {}
+    void AddDocumentToNavTree(RecordId, RecordId, const DocumentRow &) override {}
     void UpdateCabinetName(RecordId, const QString &) override {}
     void UpdateDrawerName(RecordId, const QString &) override {}
     void UpdateFolderName(RecordId, const QString &) override {}
-    void UpdateDocumentName(RecordId, const QString &, const QDate &) override {}
+    void UpdateDocumentName(RecordId, const DocumentRow &) override {}
     void ShowDrawersInListView(RecordId) override {}
     void ShowPagesInListView(RecordId) override {}
     void selectPageInListView(RecordId) override {}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 
 // The operations through which the record dialogs, the drawer templates,
@@ -21,16 +21,15 @@ public:
     virtual void AddCabinetToNavTree(RecordId cabinetId, const QString &name) = 0;
     virtual void AddDrawerToNavTree(RecordId cabinetId, RecordId drawerId, const QString &name) = 0;
     virtual void AddFolderToNavTree(RecordId drawerId, RecordId folderId, const QString &name) = 0;
-    virtual void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
-                                      const QDate &dateOnDocument) = 0;
+    virtual void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const DocumentRow &document) = 0;
 
     // Each Update sets the text of the tree node, the found node and the
-    // level-list item of the record; missing ones are left alone.
+    // level-list item of the record; missing ones are left alone. A
+    // document's comes as its row: its text shows more than the name.
     virtual void UpdateCabinetName(RecordId cabinetId, const QString &name) = 0;
     virtual void UpdateDrawerName(RecordId drawerId, const QString &name) = 0;
     virtual void UpdateFolderName(RecordId folderId, const QString &name) = 0;
-    virtual void UpdateDocumentName(RecordId documentId, const QString &name,
-                                    const QDate &dateOnDocument) = 0;
+    virtual void UpdateDocumentName(RecordId documentId, const DocumentRow &document) = 0;
 
     // Lists the drawers of a cabinet in the level list.
     virtual void ShowDrawersInListView(RecordId cabinetId) = 0;

@@ -35,11 +35,6 @@ namespace {
 const QString kLevelFiles[] = {CabinetFileName, DrawerFileName, FolderFileName, DocumentFileName};
 constexpr int kDocumentLevel = int(RecordLevel::Document);
 
-QString withSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
 QString withoutSlash(const QString &path)
 {
     return path.size() > 1 && path.endsWith(QLatin1Char('/')) ? path.left(path.size() - 1) : path;
@@ -64,7 +59,7 @@ public:
           m_progress(options.progress),
           m_now(options.now.isValid() ? options.now : QDateTime::currentDateTime()),
           m_previous(options.previous),
-          m_dest(withSlash(destination)),
+          m_dest(PathFacts::withTrailingSlash(destination)),
           m_store(DataFolder::pagesFolder() + QLatin1Char('/'))
     {
     }
@@ -251,12 +246,12 @@ bool Exporter::nextDisk()
         }
         // A folder chosen for the next disk is held to the first one's
         // rule: the tree never goes among the archive's own files.
-        const QString archive = ExchangeRules::archiveFolderAt(withSlash(*path) + m_cabinetDir);
+        const QString archive = ExchangeRules::archiveFolderAt(PathFacts::withTrailingSlash(*path) + m_cabinetDir);
         if (archive.isEmpty())
             break;
         Prompt::instance().warning(ExchangeRules::insideProgramMessage(archive));
     }
-    m_dest = withSlash(*path);
+    m_dest = PathFacts::withTrailingSlash(*path);
     m_made.clear();
     m_record.start(m_dest + m_cabinetDir);
     m_freshDisk = true;

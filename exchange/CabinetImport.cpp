@@ -23,6 +23,7 @@
 #include "exchange/ImportWorkers.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Amounts.h"
 #include "store/PageBirth.h"
 #include "store/TextFile.h"
@@ -41,11 +42,6 @@ constexpr qint64 kBatchMs = 250;
 // commit took, so that the import does not spend most of its time waiting
 // for commits.
 constexpr qint64 kBatchPerCommit = 4;
-
-QString withSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
 
 // Sub-directories in name order (the file system's order is arbitrary),
 // those inside the tree at root only.
@@ -87,9 +83,9 @@ bool cancelled()
     return Progress::ProgressCancelled();
 }
 
-void notify(RecordLevel table, RecordId parentId, RecordId id, const QString &name, const QDate &date = QDate())
+void notify(RecordLevel table, RecordId parentId, RecordId id, const QString &name)
 {
-    Q_EMIT Changes::instance().recordAdded(table, parentId, id, name, date);
+    Q_EMIT Changes::instance().recordAdded(table, parentId, id, name);
 }
 
 // The status caption, the look-up and the insert of each level's record.
@@ -331,10 +327,11 @@ void TreeImporter::eachSubdirectory(const QString &dir, const Visit &import)
         if (cancelled())
             return;
         const QString &name = listed.names.at(i);
-        const QString next = i + 1 < listed.names.size() ? withSlash(dir + listed.names.at(i + 1)) : QString();
+        const QString next =
+            i + 1 < listed.names.size() ? PathFacts::withTrailingSlash(dir + listed.names.at(i + 1)) : QString();
         // A name the database refuses (too long) leaves that directory out.
         try {
-            import(withSlash(dir + name), name, next);
+            import(PathFacts::withTrailingSlash(dir + name), name, next);
         } catch (const AppError &e) {
             if (e.code != int(ErrorCode::InvalidValue))
                 throw;
@@ -353,7 +350,8 @@ void TreeImporter::importDocument(RecordId folderId, const QString &dir, const Q
     // Announced once its date is known, which the tree shows.
     if (created) {
         const std::optional<Records::DocumentValues> values = Records::readDocument(documentId);
-        notify(RecordLevel::Document, folderId, documentId, name, values ? values->dateOnDocument : QDate());
+        Q_EMIT Changes::instance().documentAdded(folderId, documentId,
+                                                 values ? values->row() : DocumentRow{name, {}});
     }
     if (filesOf(dir) > 0)
         importFiles(documentId, dir, FileImport::TargetKind::Document, next);
@@ -397,7 +395,7 @@ void TreeImporter::importDisk(const QString &root)
 
 void TreeImporter::run(QString root, int diskCount)
 {
-    root = withSlash(root);
+    root = PathFacts::withTrailingSlash(root);
     m_root = root;
     // A page store that cannot take a copy is found before any record is
     // made.
@@ -440,7 +438,7 @@ void TreeImporter::run(QString root, int diskCount)
             m_result.cancelled = true;
             return;
         }
-        root = withSlash(*next);
+        root = PathFacts::withTrailingSlash(*next);
         m_root = root;
     }
 }
@@ -492,7 +490,7 @@ int CountImportableFiles(const QString &root, ExchangeProgress *progress)
     const QString caption = QStringLiteral("Scan files");
     int total = 0;
     // The root, its drawers, their folders and the folders' documents.
-    QStringList level{withSlash(root)};
+    QStringList level{PathFacts::withTrailingSlash(root)};
     for (int depth = 0; depth < 4 && !level.isEmpty(); ++depth) {
         QStringList below;
         for (const QString &dir : std::as_const(level)) {

@@ -31,6 +31,7 @@
 #include "imaging/ThumbnailMaker.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/FileKinds.h"
 #include "store/PageBirth.h"
 #include "store/PagePaths.h"
@@ -41,11 +42,6 @@ namespace {
 
 using FileImportStaging::Batch;
 using FileImportStaging::Item;
-
-QString withSlash(const QString &directory)
-{
-    return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
-}
 
 // One step on the caller's bar, else on the progress window.
 void advance(ProgressView *bar, const QString &text)
@@ -59,7 +55,7 @@ void advance(ProgressView *bar, const QString &text)
 // A document made for a file; it carries no date.
 void announceDocument(RecordId folderId, RecordId documentId, const QString &name)
 {
-    Q_EMIT Changes::instance().recordAdded(RecordLevel::Document, folderId, documentId, name, QDate());
+    Q_EMIT Changes::instance().documentAdded(folderId, documentId, DocumentRow{name, {}});
 }
 
 // The number an imported image gets: the one its name gives ("Page 3.jpg"),
@@ -180,7 +176,7 @@ void stageAhead(const QString &directory, const QString &extensionList, const Fi
 {
     ImportWorkers &workers = *options.workers;
     ImportWorkers::Ahead ahead;
-    ahead.directory = withSlash(directory);
+    ahead.directory = PathFacts::withTrailingSlash(directory);
     ahead.extensionList = extensionList;
     ahead.names = ImportNames::filesToImport(ahead.directory, extensionList);
     ahead.firstNumber = workers.reserveStagingNumbers(int(ahead.names.size()));
@@ -513,7 +509,7 @@ ImportResult ImportFiles(RecordId targetId, const QString &directory, TargetKind
     const auto run = [&] {
         if (!targetTakesPages(targetId, kind))
             return;
-        const QString dir = withSlash(directory);
+        const QString dir = PathFacts::withTrailingSlash(directory);
         std::optional<ImportWorkers::Ahead> ahead;
         const QStringList names = namesToImport(dir, extensionList, options, shown, &ahead);
         result.offered = int(names.size());

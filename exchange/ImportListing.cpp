@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "exchange/CabinetTree.h"
+#include "platform/PathFacts.h"
 #include "store/ImportedTree.h"
 
 namespace {
@@ -41,9 +42,7 @@ bool isDirectory(const QByteArray &path)
 QVector<RawEntry> readEntries(const QString &dir)
 {
     QVector<RawEntry> entries;
-    QByteArray base = QFile::encodeName(dir);
-    if (!base.endsWith('/'))
-        base += '/';
+    const QByteArray base = PathFacts::withTrailingSlash(QFile::encodeName(dir));
     DIR *d = ::opendir(base.constData());
     if (!d)
         return entries;
@@ -92,7 +91,7 @@ QStringList files(const QString &dir)
 Directories directories(const QString &dir, const QString &root)
 {
     Directories result;
-    const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    const QString base = PathFacts::withTrailingSlash(dir);
     for (const RawEntry &entry : readEntries(dir)) {
         if (!entry.directory)
             continue;

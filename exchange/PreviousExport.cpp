@@ -252,8 +252,7 @@ namespace PreviousExport {
 
 std::optional<QString> find(const QString &destination, const QString &folderName)
 {
-    const QString folder = (destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/'))
-                           + folderName;
+    const QString folder = PathFacts::withTrailingSlash(destination) + folderName;
     const QFileInfo info(folder);
     if (folderName.isEmpty() || info.isSymLink() || !info.isDir())
         return std::nullopt;

@@ -63,7 +63,7 @@ bool sameFileName(const QString &a, const QString &b)
 
 QString startOfName(const QString &storagePath)
 {
-    return storagePath.endsWith(QLatin1Char('/')) ? storagePath : storagePath + QLatin1Char('/');
+    return PathFacts::withTrailingSlash(storagePath);
 }
 
 QString nameById(const QString &folder, RecordId pageId)

@@ -121,7 +121,7 @@ void announceNewDocument(const PageSave::SaveResult &result)
     const QString docInfo = AppSettings::TwainGetDocInfo.read();
     if (result.newDocument && docInfo.toLower() != QLatin1String("beforescan"))
         NavigationSink::instance().AddDocumentToNavTree(result.folderId, result.documentId,
-                                                        QStringLiteral("New document"), QDate());
+                                                        DocumentRow{QStringLiteral("New document"), {}});
 }
 
 } // namespace

@@ -53,7 +53,7 @@ void rememberSource(const Plan &plan, const ScanSource &used)
     (plan.camera ? AppSettings::TWAINCameraSource : AppSettings::TWAINSource).write(used.name);
 }
 
-void storeDetails(RecordId documentId, const NewDocInfo &info)
+DocumentRow storeDetails(RecordId documentId, const NewDocInfo &info)
 {
     Records::DocumentValues values;
     values.name = info.NewDocName;
@@ -61,6 +61,7 @@ void storeDetails(RecordId documentId, const NewDocInfo &info)
     values.dateOnDocument = info.NewDocDate;
     values.amount = info.NewDocAmount;
     Records::updateDocument(documentId, values);
+    return values.row();
 }
 
 QString stoppedMessage(const Plan &plan, const ScanEnd &end, int savedPages)

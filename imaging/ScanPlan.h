@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 #include "platform/Scanner.h"
 #include "store/NewDocInfo.h"
@@ -40,8 +41,8 @@ void rememberSource(const Plan &plan, const ScanSource &used);
 
 // Gives the document made by a scan the details typed before it: name,
 // description, date (none for no date) and amount, every value bound.
-// Throws AppError.
-void storeDetails(RecordId documentId, const NewDocInfo &info);
+// Gives the row the navigation window shows of it. Throws AppError.
+DocumentRow storeDetails(RecordId documentId, const NewDocInfo &info);
 
 // What to tell the user when a batch ended early: the device's reason and,
 // when pages were saved before, that they are kept. Empty for a batch that

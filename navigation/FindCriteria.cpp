@@ -1,6 +1,9 @@
 #include "navigation/FindCriteria.h"
 
 #include "core/RunState.h"
+#include "store/Schema.h"
+
+using namespace Schema::Column;
 
 FindCriteria &FindCriteria::instance()
 {
@@ -30,8 +33,9 @@ void FindCriteria::ResetFindCriteria()
 
 void FindCriteria::buildClauses()
 {
-    FindScanDateClause = dateClause(QStringLiteral("Page.ScanDate"), FindScanDateFrom, FindScanDateThru, true);
-    FindDocDateClause = dateClause(QStringLiteral("Document.DateOnDocument"), FindDocDateFrom, FindDocDateThru, false);
+    FindScanDateClause = dateClause(QStringLiteral("Page.%1").arg(ScanDate), FindScanDateFrom, FindScanDateThru, true);
+    FindDocDateClause =
+        dateClause(QStringLiteral("Document.%1").arg(DateOnDocument), FindDocDateFrom, FindDocDateThru, false);
     FindAmountClause = amountClause(FindAmountFrom, FindAmountThru);
     FindFileSizeClause = fileSizeClause(FindFileSizeFrom, FindFileSizeThru);
 }
@@ -50,14 +54,14 @@ FindClause FindCriteria::amountClause(double from, double thru)
 {
     if (from > thru || (from == 0 && thru == 0))
         return {};
-    return {QStringLiteral("(Document.Amount >= ? AND Document.Amount <= ?)"), {from, thru}};
+    return {QStringLiteral("(Document.%1 >= ? AND Document.%1 <= ?)").arg(Amount), {from, thru}};
 }
 
 FindClause FindCriteria::fileSizeClause(qint64 from, qint64 thru)
 {
     if (from > thru || (from == 0 && thru == 0))
         return {};
-    return {QStringLiteral("(Page.FileSize BETWEEN ? AND ?)"), {from, thru}};
+    return {QStringLiteral("(Page.%1 BETWEEN ? AND ?)").arg(FileSize), {from, thru}};
 }
 
 void ResetFindCriteria()

@@ -3,8 +3,11 @@
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
 #include "store/Passwords.h"
+#include "store/Schema.h"
 
 namespace {
+
+constexpr QLatin1StringView kName = Schema::Column::Name;
 
 FindLocations::Choices childChoices(const QString &sql, RecordId parentId)
 {
@@ -30,7 +33,7 @@ namespace FindLocations {
 Choices cabinetChoices()
 {
     const Recordset rs =
-        DbConnection::OpenRecordset(QStringLiteral("SELECT CabinetId, Name FROM Cabinet ORDER BY Name"));
+        DbConnection::OpenRecordset(QStringLiteral("SELECT CabinetId, %1 FROM Cabinet ORDER BY %1").arg(kName));
     if (rs.isEmpty())
         return {{NoCabinetsText}, false};
     Choices c{{AllText}, true};
@@ -44,29 +47,29 @@ Choices cabinetChoices()
 
 Choices drawerChoices(RecordId cabinetId)
 {
-    return childChoices(QStringLiteral("SELECT Name FROM Drawer WHERE CabinetId = ? ORDER BY Name"), cabinetId);
+    return childChoices(QStringLiteral("SELECT %1 FROM Drawer WHERE CabinetId = ? ORDER BY %1").arg(kName), cabinetId);
 }
 
 Choices folderChoices(RecordId drawerId)
 {
-    return childChoices(QStringLiteral("SELECT Name FROM Folder WHERE DrawerId = ? ORDER BY Name"), drawerId);
+    return childChoices(QStringLiteral("SELECT %1 FROM Folder WHERE DrawerId = ? ORDER BY %1").arg(kName), drawerId);
 }
 
 RecordId GetCabinetIdByName(const QString &name)
 {
-    return idByName(QStringLiteral("SELECT CabinetId FROM Cabinet WHERE Name = ?"), {}, name);
+    return idByName(QStringLiteral("SELECT CabinetId FROM Cabinet WHERE %1 = ?").arg(kName), {}, name);
 }
 
 RecordId GetDrawerIdByName(RecordId cabinetId, const QString &name)
 {
-    return idByName(QStringLiteral("SELECT DrawerId FROM Drawer WHERE CabinetId = ? AND Name = ?"), {cabinetId},
-                    name);
+    return idByName(QStringLiteral("SELECT DrawerId FROM Drawer WHERE CabinetId = ? AND %1 = ?").arg(kName),
+                    {cabinetId}, name);
 }
 
 RecordId GetFolderIdByName(RecordId drawerId, const QString &name)
 {
-    return idByName(QStringLiteral("SELECT FolderId FROM Folder WHERE DrawerId = ? AND Name = ?"), {drawerId},
-                    name);
+    return idByName(QStringLiteral("SELECT FolderId FROM Folder WHERE DrawerId = ? AND %1 = ?").arg(kName),
+                    {drawerId}, name);
 }
 
 } // namespace FindLocations

@@ -3,6 +3,7 @@
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
 #include "store/Passwords.h"
+#include "store/Schema.h"
 
 #include <array>
 
@@ -20,8 +21,8 @@ const QString kCabinetToFolder = QStringLiteral(
 QString DocumentQueryBase()
 {
     static const QString head = QStringLiteral(
-        "SELECT Document.DocumentId, Document.Name, Folder.FolderId, Folder.Name, Drawer.DrawerId,"
-        " Drawer.Name, Cabinet.CabinetId, Cabinet.Name")
+        "SELECT Document.DocumentId, Document.%1, Folder.FolderId, Folder.%1, Drawer.DrawerId,"
+        " Drawer.%1, Cabinet.CabinetId, Cabinet.%1").arg(Schema::Column::Name)
         + kCabinetToFolder + QStringLiteral(" INNER JOIN Document ON Document.FolderId = Folder.FolderId");
     return head;
 }
@@ -29,8 +30,8 @@ QString DocumentQueryBase()
 QString FolderQueryBase()
 {
     static const QString head = QStringLiteral(
-        "SELECT Folder.FolderId, Folder.Name, Drawer.DrawerId, Drawer.Name, Cabinet.CabinetId,"
-        " Cabinet.Name, Document.DocumentId, Document.Name")
+        "SELECT Folder.FolderId, Folder.%1, Drawer.DrawerId, Drawer.%1, Cabinet.CabinetId,"
+        " Cabinet.%1, Document.DocumentId, Document.%1").arg(Schema::Column::Name)
         + kCabinetToFolder + QStringLiteral(" LEFT JOIN Document ON Document.FolderId = Folder.FolderId");
     return head;
 }
@@ -100,8 +101,8 @@ QString likePattern(const QString &text)
 FindClause BuildKeywordClause(const QString &keywords, bool matchAnyWord, const QString &prefix)
 {
     const QString like = QStringLiteral("%1%2 LIKE ? ESCAPE '\\'");
-    const QString name = like.arg(prefix, QStringLiteral("Name"));
-    const QString description = like.arg(prefix, QStringLiteral("Description"));
+    const QString name = like.arg(prefix, Schema::Column::Name);
+    const QString description = like.arg(prefix, Schema::Column::Description);
     FindClause clause;
     QStringList parts;
     if (matchAnyWord) {

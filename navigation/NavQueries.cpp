@@ -5,12 +5,15 @@
 #include "store/Dates.h"
 #include "store/NodeKeys.h"
 #include "store/Passwords.h"
+#include "store/Schema.h"
 
 #include <QHash>
 
 namespace {
 
-QVector<NavQueries::Row> rows(const QString &sql, const QVariantList &binds, bool withDate = false)
+using namespace Schema::Column;
+
+QVector<NavQueries::Row> rows(const QString &sql, const QVariantList &binds)
 {
     const Recordset rs = DbConnection::OpenRecordset(sql, binds);
     QVector<NavQueries::Row> out;
@@ -20,9 +23,25 @@ QVector<NavQueries::Row> rows(const QString &sql, const QVariantList &binds, boo
         r.id = rs.value(i, 0).toLongLong();
         r.parentId = rs.value(i, 1).toLongLong();
         r.name = NullToEmpty(rs.value(i, 2));
-        if (withDate)
-            r.date = dateFromValue(rs.value(i, 3));
         out.append(r);
+    }
+    return out;
+}
+
+// The documents a statement selects: their id, their folder's, then the
+// columns of DocumentRow in its order.
+QVector<NavQueries::DocumentNode> documents(const QString &sql, RecordId parentId)
+{
+    const Recordset rs = DbConnection::OpenRecordset(sql, {parentId});
+    QVector<NavQueries::DocumentNode> out;
+    out.reserve(rs.recordCount());
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        NavQueries::DocumentNode d;
+        d.id = rs.value(i, 0).toLongLong();
+        d.folderId = rs.value(i, 1).toLongLong();
+        d.row.name = NullToEmpty(rs.value(i, 2));
+        d.row.dateOnDocument = dateFromValue(rs.value(i, 3));
+        out.append(d);
     }
     return out;
 }
@@ -34,7 +53,7 @@ namespace NavQueries {
 QVector<Row> cabinets()
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT CabinetId, Name, [Password] FROM Cabinet ORDER BY Name"));
+        QStringLiteral("SELECT CabinetId, %1, [%2] FROM Cabinet ORDER BY %1").arg(Name, Password));
     QVector<Row> out;
     out.reserve(rs.recordCount());
     for (int i = 0; i < rs.recordCount(); ++i) {
@@ -49,44 +68,45 @@ QVector<Row> cabinets()
 
 QVector<Row> drawersOfCabinet(RecordId cabinetId)
 {
-    return rows(QStringLiteral("SELECT DrawerId, CabinetId, Name FROM Drawer WHERE CabinetId = ? ORDER BY Name"),
+    return rows(QStringLiteral("SELECT DrawerId, CabinetId, %1 FROM Drawer WHERE CabinetId = ? ORDER BY %1").arg(Name),
                 {cabinetId});
 }
 
 QVector<Row> foldersOfDrawer(RecordId drawerId)
 {
-    return rows(QStringLiteral("SELECT FolderId, DrawerId, Name FROM Folder WHERE DrawerId = ?"), {drawerId});
+    return rows(QStringLiteral("SELECT FolderId, DrawerId, %1 FROM Folder WHERE DrawerId = ?").arg(Name), {drawerId});
 }
 
-QVector<Row> documentsOfFolder(RecordId folderId)
+QVector<DocumentNode> documentsOfFolder(RecordId folderId)
 {
-    return rows(QStringLiteral("SELECT DocumentId, FolderId, Name, DateOnDocument FROM Document"
-                               " WHERE FolderId = ?"),
-                {folderId}, true);
+    return documents(QStringLiteral("SELECT DocumentId, FolderId, %1, %2 FROM Document WHERE FolderId = ?")
+                         .arg(Name, DateOnDocument),
+                     folderId);
 }
 
 QVector<Row> foldersOfCabinet(RecordId cabinetId)
 {
-    return rows(QStringLiteral("SELECT Folder.FolderId, Folder.DrawerId, Folder.Name FROM Drawer"
+    return rows(QStringLiteral("SELECT Folder.FolderId, Folder.DrawerId, Folder.%1 FROM Drawer"
                                " INNER JOIN Folder ON Folder.DrawerId = Drawer.DrawerId"
-                               " WHERE Drawer.CabinetId = ?"),
+                               " WHERE Drawer.CabinetId = ?")
+                    .arg(Name),
                 {cabinetId});
 }
 
-QVector<Row> documentsOfDrawer(RecordId drawerId)
+QVector<DocumentNode> documentsOfDrawer(RecordId drawerId)
 {
-    return rows(QStringLiteral("SELECT Document.DocumentId, Document.FolderId, Document.Name,"
-                               " Document.DateOnDocument FROM Folder"
-                               " INNER JOIN Document ON Document.FolderId = Folder.FolderId"
-                               " WHERE Folder.DrawerId = ?"),
-                {drawerId}, true);
+    return documents(QStringLiteral("SELECT Document.DocumentId, Document.FolderId, Document.%1, Document.%2"
+                                    " FROM Folder INNER JOIN Document ON Document.FolderId = Folder.FolderId"
+                                    " WHERE Folder.DrawerId = ?")
+                         .arg(Name, DateOnDocument),
+                     drawerId);
 }
 
-QString documentNodeText(const QString &name, const QDate &date)
+QString documentNodeText(const DocumentRow &document)
 {
-    if (!date.isValid())
-        return name;
-    return name + QStringLiteral(" (") + Dates::formatDate(date) + QLatin1Char(')');
+    if (!document.dateOnDocument.isValid())
+        return document.name;
+    return document.name + QStringLiteral(" (") + Dates::formatDate(document.dateOnDocument) + QLatin1Char(')');
 }
 
 bool recordExists(const QString &key)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 
 // The reads behind the navigation tree and the level lists. Each throws
@@ -15,8 +15,15 @@ struct Row
     RecordId id = 0;
     RecordId parentId = 0;
     QString name;
-    QDate date;           // documents only
     bool locked = false;  // cabinets only: a password is stored
+};
+
+// A document as the tree and the level list show it.
+struct DocumentNode
+{
+    RecordId id = 0;
+    RecordId folderId = 0;
+    DocumentRow row;
 };
 
 // Every cabinet, by name.
@@ -26,11 +33,11 @@ QVector<Row> drawersOfCabinet(RecordId cabinetId);
 // The folders of a drawer, in table order.
 QVector<Row> foldersOfDrawer(RecordId drawerId);
 // The documents of a folder, in table order.
-QVector<Row> documentsOfFolder(RecordId folderId);
+QVector<DocumentNode> documentsOfFolder(RecordId folderId);
 // The folders of every drawer of a cabinet (parentId = the drawer).
 QVector<Row> foldersOfCabinet(RecordId cabinetId);
-// The documents of every folder of a drawer (parentId = the folder).
-QVector<Row> documentsOfDrawer(RecordId drawerId);
+// The documents of every folder of a drawer.
+QVector<DocumentNode> documentsOfDrawer(RecordId drawerId);
 
 // Whether the cabinet, drawer, folder or document row of a node key is
 // still there; false for any other key.
@@ -38,6 +45,6 @@ bool recordExists(const QString &key);
 
 // A document node's text: the name, followed by " (MM/dd/yyyy)" when the
 // document has a date.
-QString documentNodeText(const QString &name, const QDate &date);
+QString documentNodeText(const DocumentRow &document);
 
 } // namespace NavQueries

@@ -51,7 +51,7 @@ Result renameRecord(const QString &key, const QString &newName)
     Records::updateName(kind, id, name);
     if (kind == RecordLevel::Document) {
         if (const std::optional<Records::DocumentValues> document = Records::readDocument(id))
-            r.date = document->dateOnDocument;
+            r.document = document->row();
     }
     r.stored = true;
     r.name = name;

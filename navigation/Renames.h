@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include "core/DocumentRow.h"
 
 // Renaming a cabinet, drawer, folder or document in place, in the tree or
 // the level list.
@@ -11,7 +13,7 @@ struct Result
 {
     bool stored = false;   // the row holds the new name
     QString name;          // the name stored (invalid characters removed)
-    QDate date;            // a document's date, for its node text
+    DocumentRow document;  // a renamed document's row, for its node text
     QStringList messages;  // what the user is told, in order
     bool taken = false;    // refused as a duplicate: another name may do
     bool tooLong = false;  // refused as longer than a name may be

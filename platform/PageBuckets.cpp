@@ -1,5 +1,9 @@
 #include "platform/PageBuckets.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace {
 
 constexpr int kNameLength = 7;
@@ -22,6 +26,41 @@ qint64 keyOfChars(const Char *chars, std::size_t size)
         key = key * 10 + (c - u'0');
     }
     return key;
+}
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAsciiLetterOrDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The id a name begins with, and the count of its digits; 0 for none, a
+// zero in front, or one too large for an id.
+std::pair<qint64, std::size_t> leadingId(std::string_view name)
+{
+    std::size_t digits = 0;
+    qint64 id = 0;
+    for (; digits < name.size() && isAsciiDigit(name[digits]); ++digits) {
+        const int digit = name[digits] - '0';
+        if (id > (std::numeric_limits<qint64>::max() - digit) / 10)
+            return {0, 0};
+        id = id * 10 + digit;
+    }
+    return {digits > 0 && name.front() != '0' ? id : 0, digits};
+}
+
+bool isTemporarySuffix(std::string_view rest)
+{
+    constexpr std::string_view infix = ".jpg.";
+    constexpr std::size_t letters = 6;
+    if (rest.size() != infix.size() + letters || rest.substr(0, infix.size()) != infix)
+        return false;
+    const std::string_view suffix = rest.substr(infix.size());
+    return std::all_of(suffix.cbegin(), suffix.cend(), isAsciiLetterOrDigit);
 }
 
 } // namespace
@@ -55,6 +94,27 @@ qint64 keyOfName(QStringView name)
 bool isName(std::string_view name)
 {
     return keyOfChars(name.data(), name.size()) >= 0;
+}
+
+FileName readFileName(std::string_view name)
+{
+    const auto [id, digits] = leadingId(name);
+    if (id == 0)
+        return {};
+    const std::string_view rest = name.substr(digits);
+    if (rest == ".jpg")
+        return {id, FileKind::Image};
+    if (isTemporarySuffix(rest))
+        return {id, FileKind::Temporary};
+    if (rest.empty() || (rest.front() == '.' && rest.find('.', 1) == std::string_view::npos))
+        return {id, FileKind::Copy};
+    return {};
+}
+
+FileName readFileName(std::string_view name, qint64 key)
+{
+    const FileName read = readFileName(name);
+    return read.kind != FileKind::Other && keyOf(read.id) == key ? read : FileName{};
 }
 
 } // namespace PageBuckets

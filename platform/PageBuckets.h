@@ -29,4 +29,31 @@ qint64 keyOfName(QStringView name);
 // True for a bucket's name given as the bytes the system names it by.
 bool isName(std::string_view name);
 
+// The names the program gives the files inside a bucket folder, each
+// beginning with a page id written as the program writes ids (ASCII
+// digits, no zero in front).
+enum class FileKind {
+    Other,      // any other name: not the program's
+    Image,      // "<id>.jpg": a page image, or in "Thumbs" its thumbnail
+    Copy,       // "<id>" or "<id>.<extension>", the extension without a dot
+                // and maybe empty ("<id>."): the copy a tree import made of
+                // a file that is not an image, under its own extension
+    Temporary,  // "<id>.jpg." and six ASCII letters or digits: what a write
+                // killed before its rename leaves
+};
+
+struct FileName
+{
+    qint64 id = 0;  // 0 for Other
+    FileKind kind = FileKind::Other;
+};
+
+// Reads a file's name, as its bytes, the one reading of every unit that
+// tells the program's files in a bucket folder (link repair, Start Over,
+// the start-up sweep) from anything else. Judged on the bytes: "<id>.JPG"
+// is a copy's name, never a thumbnail's. With a key, a name of another
+// bucket's page is Other.
+FileName readFileName(std::string_view name);
+FileName readFileName(std::string_view name, qint64 key);
+
 } // namespace PageBuckets

@@ -142,6 +142,16 @@ QString withoutTrailingSlash(QString folder)
     return folder;
 }
 
+QString withTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QByteArray withTrailingSlash(const QByteArray &folder)
+{
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
 bool isInsideFolder(const QString &path, const QString &folder)
 {
     if (path.isEmpty() || folder.isEmpty())

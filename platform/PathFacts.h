@@ -44,6 +44,10 @@ bool isAtOrInside(const QByteArray &path, const QByteArray &folder);
 
 // folder without the slashes it ends with; "/" stays "/".
 QString withoutTrailingSlash(QString folder);
+// folder ending in a slash, ready for a name to follow it: one is added
+// unless it ends in one already ("/" stays "/").
+QString withTrailingSlash(const QString &folder);
+QByteArray withTrailingSlash(const QByteArray &folder);
 
 // True when path, resolved, is folder, resolved, or lies below it.
 bool isInsideFolder(const QString &path, const QString &folder);

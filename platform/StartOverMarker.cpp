@@ -4,12 +4,15 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSync.h"
 #include "platform/PathFacts.h"
+#include "platform/PlatformLog.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +25,30 @@ void syncDataFolder()
 {
     if (std::optional<AppError> failure = FileSync::syncFolder(DataFolder::path()))
         throw *failure;
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return c.unicode() < 128 && c.isLetterOrNumber();
+}
+
+// What a kill inside write() may leave: the new marker under the name it
+// has only for its rename (FileSync::replaceWith), "vlm.startover." and
+// six ASCII letters or digits. No reader takes it for the marker; it goes
+// with the marker.
+void removeLeftovers()
+{
+    const QString prefix = DataFolder::StartOverMarkerName + QLatin1Char('.');
+    QDir folder(DataFolder::path());
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        const QStringView suffix = QStringView(name).mid(prefix.size());
+        if (!std::all_of(suffix.begin(), suffix.end(), isAsciiLetterOrDigit))
+            continue;
+        if (!folder.remove(name))
+            qCWarning(lcPlatform) << "cannot remove the leftover" << folder.filePath(name);
+    }
 }
 
 } // namespace
@@ -47,18 +74,11 @@ void write(bool databaseThere)
     const QString path = DataFolder::startOverMarkerFile();
     const QByteArray text = "Start Over began " + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8()
         + " and has not finished.\n" + (databaseThere ? WithDatabaseLine : WithoutDatabaseLine) + '\n';
-    // A kill between the truncation and the write leaves a marker that does
-    // not say: read as begun without a database, it is kept.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0644);
-    if (fd < 0)
-        throw errnoError(errno, path);
-    int error = FileSync::writeAll(fd, text.constData(), text.size());
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    ::close(fd);
-    if (error != 0)
-        throw errnoError(error, path);
+    // Replaced in one step, never rewritten in place: a kill at any point
+    // leaves the marker of an earlier run whole or the new one, never an
+    // empty one. A link in its place is replaced, not written through.
+    if (std::optional<AppError> failure = FileSync::replaceWith(path, text))
+        throw *failure;
     syncDataFolder();
 }
 
@@ -67,6 +87,7 @@ void remove()
     const QString path = DataFolder::startOverMarkerFile();
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throw errnoError(errno, path);
+    removeLeftovers();
     syncDataFolder();
 }
 

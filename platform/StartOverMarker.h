@@ -26,8 +26,9 @@ Began read();
 // with its folder entry, before the first file goes. Throws AppError.
 void write(bool databaseThere);
 
-// Removes the marker and puts the removal on the disk. Nothing there is
-// no failure. Throws AppError.
+// Removes the marker, and any new one a kill left under its temporary
+// name, and puts the removal on the disk. Nothing there is no failure.
+// Throws AppError.
 void remove();
 
 } // namespace StartOverMarker

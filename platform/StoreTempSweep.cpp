@@ -18,16 +18,6 @@
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isLetterOrDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // True when the entry, not followed, is of the type asked for.
 bool entryIs(int folder, const dirent &entry, unsigned char type, mode_t mode, struct stat *st)
 {
@@ -105,21 +95,7 @@ void StoreTempSweep::wait()
 
 bool StoreTempSweep::isTemporaryName(std::string_view name)
 {
-    static constexpr std::string_view infix = ".jpg.";
-    const std::size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || name.size() != dot + infix.size() + 6)
-        return false;
-    for (std::size_t i = 0; i < dot; ++i) {
-        if (!isDigit(name[i]))
-            return false;
-    }
-    if (name.substr(dot, infix.size()) != infix)
-        return false;
-    for (char c : name.substr(dot + infix.size())) {
-        if (!isLetterOrDigit(c))
-            return false;
-    }
-    return true;
+    return PageBuckets::readFileName(name).kind == PageBuckets::FileKind::Temporary;
 }
 
 bool StoreTempSweep::isTemporaryOf(std::string_view name, std::string_view file)

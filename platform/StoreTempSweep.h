@@ -53,7 +53,7 @@ public:
     // How many files the sweep removed so far.
     int removed() const { return m_removed.load(); }
 
-    // True for "<digits>.jpg." followed by exactly six letters or digits.
+    // True for a temporary's name (PageBuckets::readFileName).
     static bool isTemporaryName(std::string_view name);
     // True for "<file>." followed by exactly six letters or digits: the
     // name a replaced file's new bytes take beside it for the rename.

@@ -189,7 +189,7 @@ void ApplyDrawerTemplate(const QString &templateName, RecordId drawerId)
         if (node.isFolder)
             sink.AddFolderToNavTree(node.parentId, node.id, node.name);
         else
-            sink.AddDocumentToNavTree(node.parentId, node.id, node.name, QDate());
+            sink.AddDocumentToNavTree(node.parentId, node.id, DocumentRow{node.name, {}});
     }
 }
 
@@ -204,7 +204,7 @@ RecordId AddTemplateDocument(RecordId folderId, const QString &name)
 {
     const RecordId documentId = Records::insertDocument(folderId, name);
     // No date: the node shows the name alone.
-    NavigationSink::instance().AddDocumentToNavTree(folderId, documentId, name, QDate());
+    NavigationSink::instance().AddDocumentToNavTree(folderId, documentId, DocumentRow{name, {}});
     return documentId;
 }
 

@@ -10,7 +10,11 @@
 
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "store/Database.h"
+#include "store/Schema.h"
+
+namespace Column = Schema::Column;
 
 namespace {
 
@@ -29,12 +33,12 @@ const QString kCabinetDocuments = QStringLiteral(
 
 // The page's row with its cabinet's storage path, found through the chain
 // of parents (a row whose parents are gone has none).
-const QString kPageFiles = QStringLiteral(
-    "SELECT p.PageId, p.Filename, p.ShortcutYN, c.StoragePath FROM Page p"
-    " LEFT JOIN Document d ON d.DocumentId = p.DocumentId"
-    " LEFT JOIN Folder f ON f.FolderId = d.FolderId"
-    " LEFT JOIN Drawer w ON w.DrawerId = f.DrawerId"
-    " LEFT JOIN Cabinet c ON c.CabinetId = w.CabinetId WHERE ");
+const QString kPageFiles = QStringLiteral("SELECT p.PageId, p.%1, p.%2, c.%3 FROM Page p"
+                                          " LEFT JOIN Document d ON d.DocumentId = p.DocumentId"
+                                          " LEFT JOIN Folder f ON f.FolderId = d.FolderId"
+                                          " LEFT JOIN Drawer w ON w.DrawerId = f.DrawerId"
+                                          " LEFT JOIN Cabinet c ON c.CabinetId = w.CabinetId WHERE ")
+                               .arg(Column::Filename, Column::ShortcutYN, Column::StoragePath);
 
 QList<Pages::PageFileRow> pageFilesWhere(const QString &where, const QVariantList &binds)
 {
@@ -72,6 +76,12 @@ int countPages(const QString &documents, RecordId id)
 
 
 
+// "SELECT <column> FROM Page WHERE PageId = ?"
+QString pageColumnQuery(QLatin1StringView column)
+{
+    return QStringLiteral("SELECT %1 FROM Page WHERE PageId = ?").arg(column);
+}
+
 QVariant textOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
@@ -101,14 +111,12 @@ std::optional<PageFileRow> pageFile(RecordId pageId)
 
 QString storedFilename(RecordId pageId)
 {
-    return NullToEmpty(
-        DbConnection::queryValue(QStringLiteral("SELECT Filename FROM Page WHERE PageId = ?"), {pageId}));
+    return NullToEmpty(DbConnection::queryValue(pageColumnQuery(Column::Filename), {pageId}));
 }
 
 bool isShortcut(RecordId pageId)
 {
-    const QVariant v =
-        DbConnection::queryValue(QStringLiteral("SELECT ShortcutYN FROM Page WHERE PageId = ?"), {pageId});
+    const QVariant v = DbConnection::queryValue(pageColumnQuery(Column::ShortcutYN), {pageId});
     return !v.isNull() && v.toString() == QLatin1String("Y");
 }
 
@@ -189,8 +197,8 @@ void deletePageRows(const QList<RecordId> &pageIds)
 QSet<QString> storedFilenames()
 {
     QSet<QString> names;
-    const Recordset rs =
-        DbConnection::OpenRecordset(QStringLiteral("SELECT DISTINCT Filename FROM Page WHERE Filename <> ''"));
+    const Recordset rs = DbConnection::OpenRecordset(
+        QStringLiteral("SELECT DISTINCT %1 FROM Page WHERE %1 <> ''").arg(Column::Filename));
     for (int row = 0; row < rs.recordCount(); ++row)
         names.insert(rs.value(row, 0).toString());
     return names;
@@ -216,15 +224,15 @@ QSet<RecordId> existingPageIds(const QList<RecordId> &pageIds)
 QVector<PageRow> readDocumentPages(RecordId documentId, const QString &condition,
                                    const QVariantList &binds)
 {
-    QString sql = QStringLiteral(
-        "SELECT PageId, PageNumber, Filename, ScanDate, FileSize, Filetype, ShortcutYN, Name"
-        " FROM Page WHERE DocumentId = ?");
+    QString sql = QStringLiteral("SELECT PageId, %1, %2, %3, %4, %5, %6, %7 FROM Page WHERE DocumentId = ?")
+                      .arg(Column::PageNumber, Column::Filename, Column::ScanDate, Column::FileSize, Column::Filetype,
+                           Column::ShortcutYN, Column::Name);
     QVariantList values{documentId};
     if (!condition.isEmpty()) {
         sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
         values += binds;
     }
-    sql += QStringLiteral(" ORDER BY PageNumber, PageId");
+    sql += QStringLiteral(" ORDER BY %1, PageId").arg(Column::PageNumber);
     const Recordset rs = DbConnection::OpenRecordset(sql, values);
     QVector<PageRow> rows;
     rows.reserve(rs.recordCount());
@@ -245,14 +253,14 @@ QVector<PageRow> readDocumentPages(RecordId documentId, const QString &condition
 
 QVector<PageRow> readDocumentPageRange(RecordId documentId, int fromPage, int thruPage)
 {
-    return readDocumentPages(documentId, QStringLiteral("PageNumber >= ? AND PageNumber <= ?"),
+    return readDocumentPages(documentId, QStringLiteral("%1 >= ? AND %1 <= ?").arg(Column::PageNumber),
                              {fromPage, thruPage});
 }
 
 int nextPageNumber(RecordId documentId)
 {
     const QVariant highest = DbConnection::queryValue(
-        QStringLiteral("SELECT MAX(PageNumber) FROM Page WHERE DocumentId = ?"), {documentId});
+        QStringLiteral("SELECT MAX(%1) FROM Page WHERE DocumentId = ?").arg(Column::PageNumber), {documentId});
     if (highest.isNull())
         return 1;
     // Held at the highest number a page can carry: one past it would wrap
@@ -269,8 +277,9 @@ bool documentExists(RecordId documentId)
 
 namespace {
 
-const QString kInsertColumns = QStringLiteral(
-    "DocumentId, Name, PageNumber, ScanDate, FileSize, Filetype, Filename, ShortcutYN");
+const QString kInsertColumns = QStringLiteral("DocumentId, %1, %2, %3, %4, %5, %6, %7")
+                                   .arg(Column::Name, Column::PageNumber, Column::ScanDate, Column::FileSize,
+                                        Column::Filetype, Column::Filename, Column::ShortcutYN);
 
 QVariantList insertValues(const NewPage &page)
 {
@@ -320,13 +329,14 @@ bool pageExists(RecordId pageId)
 
 QStringList filesUnder(const QString &folder)
 {
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString prefix = PathFacts::withTrailingSlash(folder);
     // A Filename not written clean ("//", "/./", "/../") may lie there
     // too, spelled otherwise: the caller judges those by their clean path.
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT Filename FROM Page WHERE substr(Filename, 1, length(?)) = ?"
-                       " OR instr(Filename, '//') > 0 OR instr(Filename, '/./') > 0 OR instr(Filename, '/../') > 0"
-                       " ORDER BY PageId"),
+        QStringLiteral("SELECT %1 FROM Page WHERE substr(%1, 1, length(?)) = ?"
+                       " OR instr(%1, '//') > 0 OR instr(%1, '/./') > 0 OR instr(%1, '/../') > 0"
+                       " ORDER BY PageId")
+            .arg(Column::Filename),
         {prefix, prefix});
     QStringList files;
     files.reserve(rs.recordCount());
@@ -338,14 +348,14 @@ QStringList filesUnder(const QString &folder)
 RecordId findPageByName(RecordId documentId, const QString &name)
 {
     const QVariant id = DbConnection::queryValue(
-        QStringLiteral("SELECT PageId FROM Page WHERE DocumentId = ? AND Name = ? ORDER BY PageId"),
+        QStringLiteral("SELECT PageId FROM Page WHERE DocumentId = ? AND %1 = ? ORDER BY PageId").arg(Column::Name),
         {documentId, name});
     return id.isNull() ? 0 : id.toLongLong();
 }
 
 void setPageFileSize(RecordId pageId, qint64 fileSize)
 {
-    updatePage(QStringLiteral("UPDATE Page SET FileSize = ? WHERE PageId = ?"), {fileSize, pageId},
+    updatePage(QStringLiteral("UPDATE Page SET %1 = ? WHERE PageId = ?").arg(Column::FileSize), {fileSize, pageId},
                pageId);
 }
 
@@ -354,31 +364,32 @@ void refreshPageFileSize(RecordId pageId, const QString &path)
     const QFileInfo file(path);
     if (!file.isFile())
         return;
-    const QVariant stored =
-        DbConnection::queryValue(QStringLiteral("SELECT FileSize FROM Page WHERE PageId = ?"), {pageId});
+    const QVariant stored = DbConnection::queryValue(pageColumnQuery(Column::FileSize), {pageId});
     // Read first: viewing a page whose size is right writes nothing.
     if (stored.isNull() || stored.toLongLong() == file.size())
         return;
-    DbConnection::execute(QStringLiteral("UPDATE Page SET FileSize = ? WHERE PageId = ?"), {file.size(), pageId});
+    DbConnection::execute(QStringLiteral("UPDATE Page SET %1 = ? WHERE PageId = ?").arg(Column::FileSize),
+                          {file.size(), pageId});
 }
 
 void setPageFilename(RecordId pageId, const QString &filename)
 {
     // The empty text, not Null, for a page in the page store: the save
     // writes the text of its file-name box as it is.
-    updatePage(QStringLiteral("UPDATE Page SET Filename = ? WHERE PageId = ?"),
+    updatePage(QStringLiteral("UPDATE Page SET %1 = ? WHERE PageId = ?").arg(Column::Filename),
                {filename.isNull() ? QString(QLatin1String("")) : filename, pageId}, pageId);
 }
 
 void setPageFiletype(RecordId pageId, const QString &filetype)
 {
-    updatePage(QStringLiteral("UPDATE Page SET Filetype = ? WHERE PageId = ?"),
+    updatePage(QStringLiteral("UPDATE Page SET %1 = ? WHERE PageId = ?").arg(Column::Filetype),
                {textOrNull(filetype), pageId}, pageId);
 }
 
 void setPageNumber(RecordId pageId, int pageNumber)
 {
-    updatePage(QStringLiteral("UPDATE Page SET PageNumber = ? WHERE PageId = ?"), {pageNumber, pageId}, pageId);
+    updatePage(QStringLiteral("UPDATE Page SET %1 = ? WHERE PageId = ?").arg(Column::PageNumber), {pageNumber, pageId},
+               pageId);
 }
 
 int movePagesToDocument(const QList<RecordId> &pageIds, RecordId documentId)
@@ -410,8 +421,9 @@ int MovePageToDocument(RecordId pageId, RecordId documentId)
     if (source.isNull() || source.toLongLong() == documentId)
         return 0;
     const int number = nextPageNumber(documentId);
-    DbConnection::execute(QStringLiteral("UPDATE Page SET DocumentId = ?, PageNumber = ? WHERE PageId = ?"),
-                          {documentId, number, pageId});
+    DbConnection::execute(
+        QStringLiteral("UPDATE Page SET DocumentId = ?, %1 = ? WHERE PageId = ?").arg(Column::PageNumber),
+        {documentId, number, pageId});
     tx.commit();
     return number;
 }
@@ -422,7 +434,8 @@ int MovePageToDocument(RecordId pageId, RecordId documentId)
 
 namespace {
 
-const QString kNamedPages = QStringLiteral("SELECT PageId, Name, PageNumber, Filename, ShortcutYN FROM Page WHERE ");
+const QString kNamedPages = QStringLiteral("SELECT PageId, %1, %2, %3, %4 FROM Page WHERE ")
+                                .arg(Column::Name, Column::PageNumber, Column::Filename, Column::ShortcutYN);
 
 QList<Pages::NamedPage> namedPagesWhere(const QString &where, const QVariantList &binds)
 {
@@ -442,7 +455,7 @@ namespace Pages {
 
 QList<NamedPage> namedDocumentPages(RecordId documentId)
 {
-    return namedPagesWhere(QStringLiteral("DocumentId = ? ORDER BY Name, PageId"), {documentId});
+    return namedPagesWhere(QStringLiteral("DocumentId = ? ORDER BY %1, PageId").arg(Column::Name), {documentId});
 }
 
 std::optional<NamedPage> namedPageOf(RecordId pageId)
@@ -461,9 +474,9 @@ namespace {
 
 // "p.<column>" when the Page table has the column, else NULL: the tools
 // read databases of older versions without upgrading them.
-QString pageColumnOrNull(const char *name)
+QString pageColumnOrNull(QLatin1StringView name)
 {
-    const QString column = QLatin1String(name);
+    const QString column = name;
     return Database::tableHasColumn(QStringLiteral("Page"), column) ? QStringLiteral("p.") + column
                                                                : QStringLiteral("NULL");
 }
@@ -475,8 +488,9 @@ namespace Pages {
 std::optional<PageFacts> readPage(RecordId pageId)
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT DocumentId, PageNumber, Filename, ShortcutYN, ScanDate, FileSize, Filetype"
-                       " FROM Page WHERE PageId = ?"),
+        QStringLiteral("SELECT DocumentId, %1, %2, %3, %4, %5, %6 FROM Page WHERE PageId = ?")
+            .arg(Column::PageNumber, Column::Filename, Column::ShortcutYN, Column::ScanDate, Column::FileSize,
+                 Column::Filetype),
         {pageId});
     if (rs.isEmpty())
         return std::nullopt;
@@ -504,18 +518,20 @@ RecordId neighbourPage(RecordId documentId, int pageNumber, RecordId pageId, boo
 {
     const QString sql = next
         ? QStringLiteral("SELECT PageId FROM Page WHERE DocumentId = ? AND PageId <> ?"
-                         " AND (PageNumber > ? OR (PageNumber = ? AND PageId > ?))"
-                         " ORDER BY PageNumber, PageId LIMIT 1")
+                         " AND (%1 > ? OR (%1 = ? AND PageId > ?))"
+                         " ORDER BY %1, PageId LIMIT 1")
+              .arg(Column::PageNumber)
         : QStringLiteral("SELECT PageId FROM Page WHERE DocumentId = ? AND PageId <> ?"
-                         " AND (PageNumber < ? OR (PageNumber = ? AND PageId < ?))"
-                         " ORDER BY PageNumber DESC, PageId DESC LIMIT 1");
+                         " AND (%1 < ? OR (%1 = ? AND PageId < ?))"
+                         " ORDER BY %1 DESC, PageId DESC LIMIT 1")
+              .arg(Column::PageNumber);
     return DbConnection::queryValue(sql, {documentId, pageId, pageNumber, pageNumber, pageId}).toLongLong();
 }
 
 std::pair<int, int> pageNumberRange(RecordId documentId)
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT Min(PageNumber), Max(PageNumber) FROM Page WHERE DocumentId = ?"), {documentId});
+        QStringLiteral("SELECT Min(%1), Max(%1) FROM Page WHERE DocumentId = ?").arg(Column::PageNumber), {documentId});
     if (rs.isEmpty())
         return {0, 0};
     return {rs.value(0, 0).toInt(), rs.value(0, 1).toInt()};
@@ -524,7 +540,7 @@ std::pair<int, int> pageNumberRange(RecordId documentId)
 QStringList filenamesNamed(const QString &fileName, RecordId exceptPageId)
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT Filename FROM Page WHERE PageId <> ? AND Filename LIKE ?"),
+        QStringLiteral("SELECT %1 FROM Page WHERE PageId <> ? AND %1 LIKE ?").arg(Column::Filename),
         {exceptPageId, QStringLiteral("%/") + fileName});
     QStringList names;
     for (int row = 0; row < rs.recordCount(); ++row)
@@ -547,16 +563,16 @@ QList<PageFileRow> allPageFiles()
     // A thumbnail may go only where its cabinet's pages may lie, so each
     // page comes with its cabinet's storage path (the column came with
     // Filename; a page without its parents has none).
-    const QString filenameColumn = pageColumnOrNull("Filename");
+    const QString filenameColumn = pageColumnOrNull(Column::Filename);
     const QString storageColumn =
-        filenameColumn == QLatin1String("NULL") ? filenameColumn : QStringLiteral("c.StoragePath");
+        filenameColumn == QLatin1String("NULL") ? filenameColumn : QStringLiteral("c.") + Column::StoragePath;
     const Recordset rs = DbConnection::OpenRecordset(
         QStringLiteral("SELECT p.PageId, %1, %2, %3 FROM Page p"
                        " LEFT JOIN Document d ON d.DocumentId = p.DocumentId"
                        " LEFT JOIN Folder f ON f.FolderId = d.FolderId"
                        " LEFT JOIN Drawer w ON w.DrawerId = f.DrawerId"
                        " LEFT JOIN Cabinet c ON c.CabinetId = w.CabinetId ORDER BY p.PageId")
-            .arg(filenameColumn, pageColumnOrNull("ShortcutYN"), storageColumn));
+            .arg(filenameColumn, pageColumnOrNull(Column::ShortcutYN), storageColumn));
     QList<PageFileRow> rows;
     rows.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
@@ -571,7 +587,7 @@ QVector<RecordId> storePagesBelow(RecordId below, int limit)
     const Recordset rs = DbConnection::OpenRecordset(
         QStringLiteral("SELECT p.PageId FROM Page p WHERE p.PageId < ? AND COALESCE(%1, '') = ''"
                        " ORDER BY p.PageId DESC LIMIT ?")
-            .arg(pageColumnOrNull("Filename")),
+            .arg(pageColumnOrNull(Column::Filename)),
         {below, limit});
     QVector<RecordId> ids;
     ids.reserve(rs.recordCount());
@@ -583,7 +599,8 @@ QVector<RecordId> storePagesBelow(RecordId below, int limit)
 qint64 countStorePages()
 {
     return DbConnection::queryValue(
-               QStringLiteral("SELECT COUNT(*) FROM Page p WHERE COALESCE(%1, '') = ''").arg(pageColumnOrNull("Filename")))
+               QStringLiteral("SELECT COUNT(*) FROM Page p WHERE COALESCE(%1, '') = ''")
+                   .arg(pageColumnOrNull(Column::Filename)))
         .toLongLong();
 }
 

@@ -5,6 +5,7 @@
 #include "core/RecordId.h"
 #include "core/RunState.h"
 #include "platform/DbConnection.h"
+#include "store/Schema.h"
 
 namespace {
 
@@ -65,10 +66,8 @@ bool IsCabinetOpen(RecordId cabinetId)
     if (UnlockedCabinets().contains(cabinetId))
         return true;
     // A missing row or a Null field reads as the empty password.
-    return storedPassword(DbConnection::queryValue(
-                              QStringLiteral("SELECT [Password] FROM Cabinet WHERE CabinetId = ?"),
-                              {cabinetId}))
-        .isEmpty();
+    const QString sql = QStringLiteral("SELECT [%1] FROM Cabinet WHERE CabinetId = ?").arg(Schema::Column::Password);
+    return storedPassword(DbConnection::queryValue(sql, {cabinetId})).isEmpty();
 }
 
 bool UnlockCabinet(RecordId cabinetId)
@@ -76,7 +75,9 @@ bool UnlockCabinet(RecordId cabinetId)
     if (UnlockedCabinets().contains(cabinetId))
         return true;
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT [Password], Name FROM Cabinet WHERE CabinetId = ?"), {cabinetId});
+        QStringLiteral("SELECT [%1], %2 FROM Cabinet WHERE CabinetId = ?")
+            .arg(Schema::Column::Password, Schema::Column::Name),
+        {cabinetId});
     const QString password = storedPassword(rs.field(0));
     const QString name = NullToEmpty(rs.field(1));
     if (!password.isEmpty()) {

@@ -63,7 +63,9 @@ RecordRules::RecordStatistics statisticsOf(const Scope &scope, RecordId id)
         stats.folders = countOf(Schema::tableName(RecordLevel::Folder), scope.folders, id);
     if (!scope.documents.isEmpty()) {
         const Recordset rs = OpenRecordset(
-            QStringLiteral("SELECT Count(*), Sum(Amount) FROM Document WHERE ") + scope.documents, {id});
+            QStringLiteral("SELECT Count(*), Sum(%1) FROM Document WHERE %2")
+                .arg(Schema::Column::Amount, scope.documents),
+            {id});
         stats.documents = rs.field(0).toLongLong();
         stats.amount = rs.field(1).toDouble();  // Null (no documents) gives 0
     }

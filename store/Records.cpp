@@ -11,6 +11,7 @@
 
 using DbConnection::execute;
 using DbConnection::OpenRecordset;
+namespace Column = Schema::Column;
 
 namespace {
 
@@ -33,11 +34,14 @@ RecordId idOfName(const QString &sql, const QVariantList &binds, const QString &
     return 0;
 }
 
-const QString kCabinetNames = QStringLiteral("SELECT CabinetId, Name FROM Cabinet WHERE CabinetId <> ?");
+const QString kCabinetNames =
+    QStringLiteral("SELECT CabinetId, %1 FROM Cabinet WHERE CabinetId <> ?").arg(Column::Name);
 const QString kDrawerNames =
-    QStringLiteral("SELECT DrawerId, Name FROM Drawer WHERE CabinetId = ? AND DrawerId <> ? ORDER BY DrawerId");
+    QStringLiteral("SELECT DrawerId, %1 FROM Drawer WHERE CabinetId = ? AND DrawerId <> ? ORDER BY DrawerId")
+        .arg(Column::Name);
 const QString kFolderNames =
-    QStringLiteral("SELECT FolderId, Name FROM Folder WHERE DrawerId = ? AND FolderId <> ? ORDER BY FolderId");
+    QStringLiteral("SELECT FolderId, %1 FROM Folder WHERE DrawerId = ? AND FolderId <> ? ORDER BY FolderId")
+        .arg(Column::Name);
 
 // A missing parent is named plainly: "The cabinet no longer exists.", not
 // the windows' "file cabinet".
@@ -119,22 +123,22 @@ std::optional<CabinetValues> readCabinet(RecordId cabinetId)
     if (rs.isEmpty())
         return std::nullopt;
     CabinetValues v;
-    v.name = NullToEmpty(rs.field(QStringLiteral("Name")));
-    v.description = NullToEmpty(rs.field(QStringLiteral("Description")));
-    v.password = Passwords::UnscramblePassword(NullToEmpty(rs.field(QStringLiteral("Password"))));
-    v.ownStorage = rs.field(QStringLiteral("Storage")).toInt() == 1;
-    v.storagePath = NullToEmpty(rs.field(QStringLiteral("StoragePath")));
+    v.name = NullToEmpty(rs.field(Column::Name));
+    v.description = NullToEmpty(rs.field(Column::Description));
+    v.password = Passwords::UnscramblePassword(NullToEmpty(rs.field(Column::Password)));
+    v.ownStorage = rs.field(Column::Storage).toInt() == 1;
+    v.storagePath = NullToEmpty(rs.field(Column::StoragePath));
     return v;
 }
 
 QStringList storageFolders()
 {
     QStringList folders;
-    if (!Database::tableHasColumn(QStringLiteral("Cabinet"), QStringLiteral("StoragePath")))
+    if (!Database::tableHasColumn(QStringLiteral("Cabinet"), Column::StoragePath))
         return folders;
-    const Recordset rs = OpenRecordset(QStringLiteral(
-        "SELECT DISTINCT StoragePath FROM Cabinet WHERE Storage = 1 AND TRIM(COALESCE(StoragePath, '')) <> ''"
-        " ORDER BY StoragePath"));
+    const Recordset rs = OpenRecordset(
+        QStringLiteral("SELECT DISTINCT %1 FROM Cabinet WHERE %2 = 1 AND TRIM(COALESCE(%1, '')) <> '' ORDER BY %1")
+            .arg(Column::StoragePath, Column::Storage));
     for (int row = 0; row < rs.recordCount(); ++row)
         folders.append(rs.value(row, 0).toString());
     return folders;
@@ -146,8 +150,8 @@ std::optional<DrawerValues> readDrawer(RecordId drawerId)
     if (rs.isEmpty())
         return std::nullopt;
     return DrawerValues{rs.field(QStringLiteral("CabinetId")).toLongLong(),
-                        NullToEmpty(rs.field(QStringLiteral("Name"))),
-                        NullToEmpty(rs.field(QStringLiteral("Description")))};
+                        NullToEmpty(rs.field(Column::Name)),
+                        NullToEmpty(rs.field(Column::Description))};
 }
 
 std::optional<FolderValues> readFolder(RecordId folderId)
@@ -156,9 +160,9 @@ std::optional<FolderValues> readFolder(RecordId folderId)
     if (rs.isEmpty())
         return std::nullopt;
     return FolderValues{rs.field(QStringLiteral("DrawerId")).toLongLong(),
-                        NullToEmpty(rs.field(QStringLiteral("Name"))),
-                        NullToEmpty(rs.field(QStringLiteral("Description"))),
-                        NullToEmpty(rs.field(QStringLiteral("Email")))};
+                        NullToEmpty(rs.field(Column::Name)),
+                        NullToEmpty(rs.field(Column::Description)),
+                        NullToEmpty(rs.field(Column::Email))};
 }
 
 std::optional<DocumentValues> readDocument(RecordId documentId)
@@ -168,17 +172,17 @@ std::optional<DocumentValues> readDocument(RecordId documentId)
     if (rs.isEmpty())
         return std::nullopt;
     return DocumentValues{rs.field(QStringLiteral("FolderId")).toLongLong(),
-                          NullToEmpty(rs.field(QStringLiteral("Name"))),
-                          NullToEmpty(rs.field(QStringLiteral("Description"))),
-                          dateFromValue(rs.field(QStringLiteral("DateOnDocument"))),
-                          rs.field(QStringLiteral("Amount")).toDouble()};
+                          NullToEmpty(rs.field(Column::Name)),
+                          NullToEmpty(rs.field(Column::Description)),
+                          dateFromValue(rs.field(Column::DateOnDocument)),
+                          rs.field(Column::Amount).toDouble()};
 }
 
 RecordId insertCabinet(const CabinetValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("INSERT INTO Cabinet (Name, [Password], Description, Storage, StoragePath)"
-                           " VALUES (?, ?, ?, ?, ?)"),
+    execute(QStringLiteral("INSERT INTO Cabinet (%1, [%2], %3, %4, %5) VALUES (?, ?, ?, ?, ?)")
+                .arg(Column::Name, Column::Password, Column::Description, Column::Storage, Column::StoragePath),
             {textValue(v.name), textValue(Passwords::ScramblePassword(v.password)), textValue(v.description),
              v.ownStorage ? 1 : 0, textValue(v.storagePath)});
     return DbConnection::lastInsertId();
@@ -187,8 +191,8 @@ RecordId insertCabinet(const CabinetValues &v)
 void updateCabinet(RecordId cabinetId, const CabinetValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("UPDATE Cabinet SET Name = ?, [Password] = ?, Description = ?, Storage = ?,"
-                           " StoragePath = ? WHERE CabinetId = ?"),
+    execute(QStringLiteral("UPDATE Cabinet SET %1 = ?, [%2] = ?, %3 = ?, %4 = ?, %5 = ? WHERE CabinetId = ?")
+                .arg(Column::Name, Column::Password, Column::Description, Column::Storage, Column::StoragePath),
             {textValue(v.name), textValue(Passwords::ScramblePassword(v.password)), textValue(v.description),
              v.ownStorage ? 1 : 0, textValue(v.storagePath), cabinetId});
 }
@@ -197,14 +201,16 @@ RecordId insertDrawer(const DrawerValues &v)
 {
     checkName(v.name);
     return insertBelow(RecordLevel::Cabinet, v.cabinetId,
-                       QStringLiteral("INSERT INTO Drawer (CabinetId, Name, Description) VALUES (?, ?, ?)"),
+                       QStringLiteral("INSERT INTO Drawer (CabinetId, %1, %2) VALUES (?, ?, ?)")
+                           .arg(Column::Name, Column::Description),
                        {v.cabinetId, textValue(v.name), textValue(v.description)});
 }
 
 void updateDrawer(RecordId drawerId, const DrawerValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("UPDATE Drawer SET Name = ?, Description = ? WHERE DrawerId = ?"),
+    execute(QStringLiteral("UPDATE Drawer SET %1 = ?, %2 = ? WHERE DrawerId = ?")
+                .arg(Column::Name, Column::Description),
             {textValue(v.name), textValue(v.description), drawerId});
 }
 
@@ -212,14 +218,16 @@ RecordId insertFolder(const FolderValues &v)
 {
     checkName(v.name);
     return insertBelow(RecordLevel::Drawer, v.drawerId,
-                       QStringLiteral("INSERT INTO Folder (DrawerId, Name, Description, Email) VALUES (?, ?, ?, ?)"),
+                       QStringLiteral("INSERT INTO Folder (DrawerId, %1, %2, %3) VALUES (?, ?, ?, ?)")
+                           .arg(Column::Name, Column::Description, Column::Email),
                        {v.drawerId, textValue(v.name), textValue(v.description), textValue(v.email)});
 }
 
 void updateFolder(RecordId folderId, const FolderValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("UPDATE Folder SET Name = ?, Description = ?, Email = ? WHERE FolderId = ?"),
+    execute(QStringLiteral("UPDATE Folder SET %1 = ?, %2 = ?, %3 = ? WHERE FolderId = ?")
+                .arg(Column::Name, Column::Description, Column::Email),
             {textValue(v.name), textValue(v.description), textValue(v.email), folderId});
 }
 
@@ -227,8 +235,8 @@ RecordId insertDocument(const DocumentValues &v)
 {
     checkName(v.name);
     return insertBelow(RecordLevel::Folder, v.folderId,
-                       QStringLiteral("INSERT INTO Document (FolderId, Name, Description, DateOnDocument, Amount)"
-                                      " VALUES (?, ?, ?, ?, ?)"),
+                       QStringLiteral("INSERT INTO Document (FolderId, %1, %2, %3, %4) VALUES (?, ?, ?, ?, ?)")
+                           .arg(Column::Name, Column::Description, Column::DateOnDocument, Column::Amount),
                        {v.folderId, textValue(v.name), textValue(v.description), dateValue(v.dateOnDocument),
                         v.amount});
 }
@@ -236,15 +244,15 @@ RecordId insertDocument(const DocumentValues &v)
 void updateDocument(RecordId documentId, const DocumentValues &v)
 {
     checkName(v.name);
-    execute(QStringLiteral("UPDATE Document SET Name = ?, Description = ?, DateOnDocument = ?, Amount = ?"
-                           " WHERE DocumentId = ?"),
+    execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ?, %3 = ?, %4 = ? WHERE DocumentId = ?")
+                .arg(Column::Name, Column::Description, Column::DateOnDocument, Column::Amount),
             {textValue(v.name), textValue(v.description), dateValue(v.dateOnDocument), v.amount, documentId});
 }
 
 void updateName(RecordLevel level, RecordId id, const QString &name)
 {
     checkName(name);
-    execute(updateOneColumn(level, QLatin1StringView("Name")), {name, id});
+    execute(updateOneColumn(level, Column::Name), {name, id});
 }
 
 namespace {
@@ -279,18 +287,19 @@ void moveDocument(RecordId documentId, RecordId folderId)
 
 void updateDescription(RecordLevel level, RecordId id, const QString &description)
 {
-    execute(updateOneColumn(level, QLatin1StringView("Description")), {textValue(description), id});
+    execute(updateOneColumn(level, Column::Description), {textValue(description), id});
 }
 
 void updateDocumentDetails(RecordId documentId, const std::optional<QDate> &date, const QString &description,
                            double amount)
 {
     if (date) {
-        execute(QStringLiteral("UPDATE Document SET DateOnDocument = ?, Description = ?, Amount = ?"
-                               " WHERE DocumentId = ?"),
+        execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ?, %3 = ? WHERE DocumentId = ?")
+                    .arg(Column::DateOnDocument, Column::Description, Column::Amount),
                 {dateValue(*date), textValue(description), amount, documentId});
     } else {
-        execute(QStringLiteral("UPDATE Document SET Description = ?, Amount = ? WHERE DocumentId = ?"),
+        execute(QStringLiteral("UPDATE Document SET %1 = ?, %2 = ? WHERE DocumentId = ?")
+                    .arg(Column::Description, Column::Amount),
                 {textValue(description), amount, documentId});
     }
 }
@@ -299,7 +308,7 @@ RecordId insertCabinet(const QString &name)
 {
     checkName(name);
     // No password: the scramble of the empty text, which is empty.
-    execute(QStringLiteral("INSERT INTO Cabinet (Name, [Password]) VALUES (?, ?)"),
+    execute(QStringLiteral("INSERT INTO Cabinet (%1, [%2]) VALUES (?, ?)").arg(Column::Name, Column::Password),
             {name, textValue(Passwords::ScramblePassword(QString()))});
     return DbConnection::lastInsertId();
 }
@@ -308,21 +317,24 @@ RecordId insertDrawer(RecordId cabinetId, const QString &name)
 {
     checkName(name);
     return insertBelow(RecordLevel::Cabinet, cabinetId,
-                       QStringLiteral("INSERT INTO Drawer (CabinetId, Name) VALUES (?, ?)"), {cabinetId, name});
+                       QStringLiteral("INSERT INTO Drawer (CabinetId, %1) VALUES (?, ?)").arg(Column::Name),
+                       {cabinetId, name});
 }
 
 RecordId insertFolder(RecordId drawerId, const QString &name)
 {
     checkName(name);
     return insertBelow(RecordLevel::Drawer, drawerId,
-                       QStringLiteral("INSERT INTO Folder (DrawerId, Name) VALUES (?, ?)"), {drawerId, name});
+                       QStringLiteral("INSERT INTO Folder (DrawerId, %1) VALUES (?, ?)").arg(Column::Name),
+                       {drawerId, name});
 }
 
 RecordId insertDocument(RecordId folderId, const QString &name)
 {
     checkName(name);
     return insertBelow(RecordLevel::Folder, folderId,
-                       QStringLiteral("INSERT INTO Document (FolderId, Name) VALUES (?, ?)"), {folderId, name});
+                       QStringLiteral("INSERT INTO Document (FolderId, %1) VALUES (?, ?)").arg(Column::Name),
+                       {folderId, name});
 }
 
 } // namespace Records
@@ -334,11 +346,13 @@ namespace {
 // The children of each level, in the export walk's order. Names compare
 // without regard to case (the columns are NOCASE), so the order is the
 // one the user sees.
-const char *const kExportChildren[] = {
-    "SELECT DrawerId, Name, Description FROM Drawer WHERE CabinetId = ? ORDER BY Name, DrawerId",
-    "SELECT FolderId, Name, Description FROM Folder WHERE DrawerId = ? ORDER BY Name, FolderId",
-    "SELECT DocumentId, Name, Description, DateOnDocument, Amount FROM Document WHERE FolderId = ?"
-    " ORDER BY Name, DocumentId",
+const QString kExportChildren[] = {
+    QStringLiteral("SELECT DrawerId, %1, %2 FROM Drawer WHERE CabinetId = ? ORDER BY %1, DrawerId")
+        .arg(Column::Name, Column::Description),
+    QStringLiteral("SELECT FolderId, %1, %2 FROM Folder WHERE DrawerId = ? ORDER BY %1, FolderId")
+        .arg(Column::Name, Column::Description),
+    QStringLiteral("SELECT DocumentId, %1, %2, %3, %4 FROM Document WHERE FolderId = ? ORDER BY %1, DocumentId")
+        .arg(Column::Name, Column::Description, Column::DateOnDocument, Column::Amount),
 };
 
 Records::ExportRow exportRowOf(const Recordset &rs, int row)
@@ -360,7 +374,8 @@ namespace Records {
 
 QList<CabinetName> cabinetNames()
 {
-    const Recordset rs = OpenRecordset(QStringLiteral("SELECT CabinetId, Name FROM Cabinet ORDER BY Name, CabinetId"));
+    const Recordset rs =
+        OpenRecordset(QStringLiteral("SELECT CabinetId, %1 FROM Cabinet ORDER BY %1, CabinetId").arg(Column::Name));
     QList<CabinetName> cabinets;
     cabinets.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
@@ -370,15 +385,17 @@ QList<CabinetName> cabinetNames()
 
 RecordId findDocumentByName(RecordId folderId, const QString &name)
 {
-    return DbConnection::queryValue(QStringLiteral("SELECT DocumentId FROM Document WHERE FolderId = ? AND Name = ?"),
-                                    {folderId, name})
+    return DbConnection::queryValue(
+               QStringLiteral("SELECT DocumentId FROM Document WHERE FolderId = ? AND %1 = ?").arg(Column::Name),
+               {folderId, name})
         .toLongLong();
 }
 
 std::optional<ExportRow> exportCabinetRow(RecordId cabinetId)
 {
     const Recordset rs = OpenRecordset(
-        QStringLiteral("SELECT CabinetId, Name, Description, StoragePath FROM Cabinet WHERE CabinetId = ?"),
+        QStringLiteral("SELECT CabinetId, %1, %2, %3 FROM Cabinet WHERE CabinetId = ?")
+            .arg(Column::Name, Column::Description, Column::StoragePath),
         {cabinetId});
     if (rs.isEmpty())
         return std::nullopt;
@@ -392,7 +409,7 @@ QList<ExportRow> exportChildRows(RecordLevel parent, RecordId parentId)
     const int level = int(parent);
     if (level < 0 || level >= int(std::size(kExportChildren)))
         return {};
-    const Recordset rs = OpenRecordset(QLatin1String(kExportChildren[level]), {parentId});
+    const Recordset rs = OpenRecordset(kExportChildren[level], {parentId});
     QList<ExportRow> rows;
     rows.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
@@ -416,10 +433,10 @@ RecordId parentOf(const char *sql, RecordId id)
 RecordId chainCabinet(const QString &name)
 {
     const QVariant found = DbConnection::queryValue(
-        QStringLiteral("SELECT CabinetId FROM Cabinet WHERE Name = ? ORDER BY CabinetId"), {name});
+        QStringLiteral("SELECT CabinetId FROM Cabinet WHERE %1 = ? ORDER BY CabinetId").arg(Column::Name), {name});
     if (!found.isNull())
         return found.toLongLong();
-    execute(QStringLiteral("INSERT INTO Cabinet (Name, [Password]) VALUES (?, ?)"),
+    execute(QStringLiteral("INSERT INTO Cabinet (%1, [%2]) VALUES (?, ?)").arg(Column::Name, Column::Password),
             {name, Passwords::ScramblePassword(QString())});
     return DbConnection::lastInsertId();
 }
@@ -431,11 +448,13 @@ RecordId chainRow(const Schema::ParentLink &link, RecordId parentId, const QStri
     const QString idColumn = QLatin1String(link.idColumn);
     const QString parentColumn = QLatin1String(link.parentColumn);
     const QVariant found = DbConnection::queryValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE Name = ? AND %3 = ? ORDER BY %1").arg(idColumn, table, parentColumn),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+            .arg(idColumn, table, Column::Name, parentColumn),
         {name, parentId});
     if (!found.isNull())
         return found.toLongLong();
-    execute(QStringLiteral("INSERT INTO %1 (Name, %2) VALUES (?, ?)").arg(table, parentColumn), {name, parentId});
+    execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, Column::Name, parentColumn),
+            {name, parentId});
     return DbConnection::lastInsertId();
 }
 

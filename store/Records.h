@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 #include "store/Schema.h"
 
@@ -60,6 +61,9 @@ struct DocumentValues
     QString description;
     QDate dateOnDocument;  // invalid for no date, stored as Null
     double amount = 0;
+
+    // The fields the navigation window shows.
+    DocumentRow row() const { return {name, dateOnDocument}; }
 };
 
 // Whether a name is taken, without regard to letter case (beyond ASCII

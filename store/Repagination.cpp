@@ -9,6 +9,7 @@
 #include "core/Progress.h"
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
+#include "store/Schema.h"
 #include "store/StoreLog.h"
 
 namespace {
@@ -17,11 +18,11 @@ namespace {
 // present order. A single UPDATE sees the numbers as they were before it,
 // so no page meets a number it is about to be given; rows that keep their
 // number are not written.
-const QString kRenumber = QStringLiteral(
-    "UPDATE Page SET PageNumber = ordered.n"
-    " FROM (SELECT PageId, ROW_NUMBER() OVER (ORDER BY PageNumber, PageId) AS n"
-    "       FROM Page WHERE DocumentId = ?) AS ordered"
-    " WHERE Page.PageId = ordered.PageId AND Page.PageNumber IS NOT ordered.n");
+const QString kRenumber = QStringLiteral("UPDATE Page SET %1 = ordered.n"
+                                         " FROM (SELECT PageId, ROW_NUMBER() OVER (ORDER BY %1, PageId) AS n"
+                                         "       FROM Page WHERE DocumentId = ?) AS ordered"
+                                         " WHERE Page.PageId = ordered.PageId AND Page.%1 IS NOT ordered.n")
+                              .arg(Schema::Column::PageNumber);
 
 // The progress keeps its two steps per page (the window's range is 1..2n):
 // stepping is cheap, as the window paces its event passes.

@@ -42,7 +42,7 @@ void addNode(const NewNode &node)
         break;
     case RecordLevel::Document:
         // No date: the node shows the name alone.
-        sink.AddDocumentToNavTree(node.parentId, node.id, node.name, QDate());
+        sink.AddDocumentToNavTree(node.parentId, node.id, DocumentRow{node.name, {}});
         break;
     case RecordLevel::Cabinet:
     case RecordLevel::Page:

@@ -117,4 +117,24 @@ inline constexpr ParentLink DocumentInFolder = parentLink(RecordLevel::Document)
 inline constexpr ParentLink FolderInDrawer = parentLink(RecordLevel::Folder);
 inline constexpr ParentLink DrawerInCabinet = parentLink(RecordLevel::Drawer);
 
+// The columns of the level tables besides their ids (above), named once
+// for the SQL that reads and writes them: a statement takes them with
+// arg(), so a column is renamed or looked up here.
+namespace Column {
+inline constexpr QLatin1StringView Name("Name");                      // every level
+inline constexpr QLatin1StringView Description("Description");        // all but pages
+inline constexpr QLatin1StringView Password("Password");              // cabinets
+inline constexpr QLatin1StringView Storage("Storage");                // cabinets
+inline constexpr QLatin1StringView StoragePath("StoragePath");        // cabinets
+inline constexpr QLatin1StringView Email("Email");                    // folders
+inline constexpr QLatin1StringView DateOnDocument("DateOnDocument");  // documents
+inline constexpr QLatin1StringView Amount("Amount");                  // documents
+inline constexpr QLatin1StringView PageNumber("PageNumber");          // pages
+inline constexpr QLatin1StringView FileSize("FileSize");              // pages
+inline constexpr QLatin1StringView Filename("Filename");              // pages
+inline constexpr QLatin1StringView Filetype("Filetype");              // pages
+inline constexpr QLatin1StringView ShortcutYN("ShortcutYN");          // pages
+inline constexpr QLatin1StringView ScanDate("ScanDate");              // pages
+} // namespace Column
+
 } // namespace Schema

@@ -7,7 +7,6 @@
 #include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
 #include "platform/StartOverMarker.h"
-#include "platform/StoreTempSweep.h"
 #include "store/Database.h"
 #include "store/FolderPresence.h"
 #include "tools/ToolsFiles.h"
@@ -116,34 +115,16 @@ void syncFolder(const QString &path)
         throw *failure;
 }
 
-// True when a name begins with the id of a page of the bucket folder of
-// key, written as the program writes ids: no zero in front.
-bool startsWithIdOf(std::string_view name, qint64 key)
-{
-    const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
-    if (digits == 0 || digits > 18 || name.front() == '0')
-        return false;
-    qint64 id = 0;
-    for (std::size_t i = 0; i < digits; ++i)
-        id = id * 10 + (name[i] - '0');
-    return PageBuckets::keyOf(id) == key;
-}
-
 // True for a name the program gives a file in the bucket folder of key,
-// judged on its bytes: the id of a page of that bucket, then in "Pages"
-// nothing, ".jpg" or the extension of the file a tree import copied there,
-// or in "Thumbs" ".jpg" (any letter case); in both also the temporary
-// "<id>.jpg." and six letters or digits that a killed write leaves.
+// judged on its bytes (PageBuckets::readFileName): in "Pages" a page image,
+// a tree import's copy or a temporary, in "Thumbs" a thumbnail or a
+// temporary.
 bool programGives(std::string_view name, const QString &folderName, qint64 key)
 {
-    if (!startsWithIdOf(name, key))
-        return false;
-    if (StoreTempSweep::isTemporaryName(name))
-        return true;
-    const std::string_view rest = name.substr(std::min(name.find_first_not_of("0123456789"), name.size()));
-    if (folderName == DataFolder::ThumbsFolderName)
-        return rest.size() == 4 && qstrnicmp(rest.data(), ".jpg", 4) == 0;
-    return rest.empty() || (rest.front() == '.' && rest.find('.', 1) == std::string_view::npos);
+    const PageBuckets::FileKind kind = PageBuckets::readFileName(name, key).kind;
+    if (kind == PageBuckets::FileKind::Copy)
+        return folderName != DataFolder::ThumbsFolderName;
+    return kind != PageBuckets::FileKind::Other;
 }
 
 // Start over's sweep of one bucket folder of that store folder: deletes the

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include <limits>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -10,31 +10,29 @@
 
 namespace RepairNames {
 
+namespace {
+
+// A page's file, an image or a copy; a temporary is none.
+RecordId idOfPageFile(const PageBuckets::FileName &read)
+{
+    return read.kind == PageBuckets::FileKind::Image || read.kind == PageBuckets::FileKind::Copy ? read.id : 0;
+}
+
+std::string_view bytesOf(const QByteArray &name)
+{
+    return std::string_view(name.constData(), std::size_t(name.size()));
+}
+
+} // namespace
+
 RecordId idOfName(const QString &name)
 {
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const qsizetype digits = dot < 0 ? name.size() : dot;
-    if (digits == 0 || name.at(0) == QLatin1Char('0'))
-        return 0;
-    if (dot >= 0 && (dot == name.size() - 1 || name.indexOf(QLatin1Char('.'), dot + 1) >= 0))
-        return 0;
-    RecordId id = 0;
-    for (qsizetype i = 0; i < digits; ++i) {
-        const QChar c = name.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-        const int digit = c.unicode() - '0';
-        if (id > (std::numeric_limits<RecordId>::max() - digit) / 10)
-            return 0;
-        id = id * 10 + digit;
-    }
-    return id;
+    return idOfPageFile(PageBuckets::readFileName(bytesOf(QFile::encodeName(name))));
 }
 
 RecordId idOfFileName(const QString &name, qint64 key)
 {
-    const RecordId id = idOfName(name);
-    return id != 0 && PageBuckets::keyOf(id) == key ? id : 0;
+    return idOfPageFile(PageBuckets::readFileName(bytesOf(QFile::encodeName(name)), key));
 }
 
 bool isImageName(const QString &name)

@@ -11,10 +11,9 @@
 // file is named by and whether it is a page image's own name.
 namespace RepairNames {
 
-// The page id a file is named by: "<id>" or "<id>.<extension>", the id
-// written as the program writes it (no leading zero). 0 for any other
-// name: two dots (a temporary such as "<id>.jpg.AbC123"), a hidden file,
-// words.
+// The page id a file is named by: a page image's or a tree import's copy's
+// name (PageBuckets::readFileName). 0 for any other name: a temporary
+// such as "<id>.jpg.AbC123", a hidden file, words.
 RecordId idOfName(const QString &name);
 
 // The same for a file of the bucket folder of key (PageBuckets): 0 also

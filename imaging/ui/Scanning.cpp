@@ -31,14 +31,11 @@ bool isFolderKey(const QString &key)
 // details could not be stored).
 void storeDetailsBefore(RecordId documentId, const NewDocInfo &info)
 {
-    NavigationSink &tree = NavigationSink::instance();
-    const bool stored = guard([&] { ScanPlan::storeDetails(documentId, info); });
+    DocumentRow shown{QStringLiteral("New document"), {}};
+    guard([&] { shown = ScanPlan::storeDetails(documentId, info); });
     guard([&] {
         const RecordId folderId = Records::GetFolderIdOfDocument(documentId);
-        if (stored)
-            tree.AddDocumentToNavTree(folderId, documentId, info.NewDocName, info.NewDocDate);
-        else
-            tree.AddDocumentToNavTree(folderId, documentId, QStringLiteral("New document"), QDate());
+        NavigationSink::instance().AddDocumentToNavTree(folderId, documentId, shown);
     });
 }
 

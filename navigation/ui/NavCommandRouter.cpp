@@ -306,7 +306,7 @@ RenameDelegate::Outcome NavCommandRouter::commitRename(const QString &key, const
         return r.taken || r.tooLong ? RenameDelegate::Outcome::Refused : RenameDelegate::Outcome::Dropped;
     const std::optional<NodeKey> record = parseKey(key);
     if (const NavLevelActions *level = NavLevels::actionsOf(key); level && record)
-        level->showName(NavigationSink::instance(), record->id, r.name, r.date);
+        level->showName(NavigationSink::instance(), record->id, r);
     return RenameDelegate::Outcome::Stored;
 }
 

@@ -8,8 +8,6 @@
 #include "navigation/ui/NavTree.h"
 #include "store/NodeKeys.h"
 
-#include <QDate>
-
 namespace {
 
 void loadNothing(NavLoader &, const QString &)
@@ -50,24 +48,24 @@ void listDocument(NavShownNode &shown, const QString &key)
         shown.showPages(*document);
 }
 
-void showCabinetName(NavigationSink &sink, RecordId id, const QString &name, const QDate &)
+void showCabinetName(NavigationSink &sink, RecordId id, const Renames::Result &renamed)
 {
-    sink.UpdateCabinetName(id, name);
+    sink.UpdateCabinetName(id, renamed.name);
 }
 
-void showDrawerName(NavigationSink &sink, RecordId id, const QString &name, const QDate &)
+void showDrawerName(NavigationSink &sink, RecordId id, const Renames::Result &renamed)
 {
-    sink.UpdateDrawerName(id, name);
+    sink.UpdateDrawerName(id, renamed.name);
 }
 
-void showFolderName(NavigationSink &sink, RecordId id, const QString &name, const QDate &)
+void showFolderName(NavigationSink &sink, RecordId id, const Renames::Result &renamed)
 {
-    sink.UpdateFolderName(id, name);
+    sink.UpdateFolderName(id, renamed.name);
 }
 
-void showDocumentName(NavigationSink &sink, RecordId id, const QString &name, const QDate &date)
+void showDocumentName(NavigationSink &sink, RecordId id, const Renames::Result &renamed)
 {
-    sink.UpdateDocumentName(id, name, date);
+    sink.UpdateDocumentName(id, renamed.document);
 }
 
 using TypeMenu = NavRules::TypeMenu;

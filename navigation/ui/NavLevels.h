@@ -2,6 +2,7 @@
 
 #include "core/RecordId.h"
 #include "navigation/NavRules.h"
+#include "navigation/Renames.h"
 #include "store/Schema.h"
 
 #include <QList>
@@ -11,7 +12,6 @@ class NavShownNode;
 class NavTree;
 class NavigationSink;
 class QAction;
-class QDate;
 class QMenu;
 class QString;
 namespace Ui {
@@ -37,7 +37,7 @@ struct NavLevelActions
     QMenu *Ui::frmNavTree::*popup;
     QList<QAction *Ui::frmNavTree::*> treeOnlyItems;
     // Shows a record's new name wherever the window shows the record.
-    void (*showName)(NavigationSink &sink, RecordId id, const QString &name, const QDate &date);
+    void (*showName)(NavigationSink &sink, RecordId id, const Renames::Result &renamed);
     // The image of a new node (an open cabinet's; a locked one has its own).
     const QString *iconKey;
 };

@@ -32,15 +32,23 @@ QString NavLoader::GetCabinetIconKey(RecordId cabinetId)
     return Passwords::IsCabinetOpen(cabinetId) ? NavIconKeys::Cabinet : NavIconKeys::Locked;
 }
 
-void NavLoader::showName(const QString &key, const QString &name, const QDate &date)
+void NavLoader::showName(const QString &key, const QString &name)
+{
+    showText(key, name, name);
+}
+
+void NavLoader::showDocument(RecordId documentId, const DocumentRow &document)
+{
+    showText(NavNodeKey(Document, documentId), NavQueries::documentNodeText(document), document.name);
+}
+
+void NavLoader::showText(const QString &key, const QString &text, const QString &name)
 {
     const std::optional<NodeKey> record = parseKey(key);
     if (!record || !record->level)
         return;
     const QString &prefix = record->type;
     const RecordId id = record->id;
-    const bool document = prefix == Document;
-    const QString text = document ? NavQueries::documentNodeText(name, date) : name;
     const QString found = prefix == Cabinet  ? FoundCabinet
                           : prefix == Drawer ? FoundDrawer
                           : prefix == Folder ? FoundFolder
@@ -98,8 +106,8 @@ void NavLoader::LoadDocumentsOfDrawer(const QString &drawerKey)
     if (!drawer)
         return;
     QMap<RecordId, QVector<NavTree::NewNode>> byFolder;
-    for (const NavQueries::Row &d : NavQueries::documentsOfDrawer(*drawer))
-        byFolder[d.parentId].append({NavNodeKey(Document, d.id), NavQueries::documentNodeText(d.name, d.date), d.name});
+    for (const NavQueries::DocumentNode &d : NavQueries::documentsOfDrawer(*drawer))
+        byFolder[d.folderId].append({NavNodeKey(Document, d.id), NavQueries::documentNodeText(d.row), d.row.name});
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
         m_tree->addNodes(NavNodeKey(Folder, it.key()), it.value(), NavIconKeys::Document);
 }
@@ -180,8 +188,8 @@ void NavLoader::listDocuments(RecordId folderId)
 {
     m_list->clear();
     // Documents are listed by name alone; their tree nodes carry the date.
-    for (const NavQueries::Row &d : NavQueries::documentsOfFolder(folderId))
-        m_list->addEntry(NavNodeKey(Document, d.id), d.name, NavIconKeys::Document);
+    for (const NavQueries::DocumentNode &d : NavQueries::documentsOfFolder(folderId))
+        m_list->addEntry(NavNodeKey(Document, d.id), d.row.name, NavIconKeys::Document);
 }
 
 void NavLoader::listFound()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 
 namespace FindQuery {
@@ -50,15 +50,19 @@ public:
     // for a search that found nothing.
     void showFound(const FindQuery::FindResult &result);
 
-    // A record's new name on its node, its search-result copy and its list
-    // item ("CAB12" ...): a document's node text carries its date, its list
-    // item the bare name. Views that do not hold the record are left alone.
-    void showName(const QString &key, const QString &name, const QDate &date = QDate());
+    // A cabinet's, drawer's or folder's new name on its node, its
+    // search-result copy and its list item ("CAB12" ...); a document's row
+    // there, its node text from the whole row, its list item the bare name.
+    // Views that do not hold the record are left alone.
+    void showName(const QString &key, const QString &name);
+    void showDocument(RecordId documentId, const DocumentRow &document);
 
     // A cabinet's image: open or locked.
     static QString GetCabinetIconKey(RecordId cabinetId);
 
 private:
+    void showText(const QString &key, const QString &text, const QString &name);
+
     NavTree *m_tree;
     LevelList *m_list;
 };

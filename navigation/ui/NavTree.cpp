@@ -474,18 +474,19 @@ void NavTree::renameNode(const QString &key)
     }
 }
 
-void NavTree::addImportedNode(RecordLevel level, RecordId parentId, RecordId id, const QString &name,
-                              const QDate &date)
+void NavTree::addImportedNode(RecordLevel level, RecordId parentId, RecordId id, const QString &name)
 {
-    const std::optional<RecordLevel> parent = Schema::parentLevel(level);
-    if (!parent || level == RecordLevel::Page)
+    if (level != RecordLevel::Drawer && level != RecordLevel::Folder)
         return;
-    const QString parentKey = NodeKeys::keyOf(*parent, parentId);
-    const QString key = NodeKeys::keyOf(level, id);
-    if (level == RecordLevel::Document)
-        addNode(parentKey, key, NavQueries::documentNodeText(name, date), NavIconKeys::Document, name);
-    else
-        addNode(parentKey, key, name, level == RecordLevel::Drawer ? NavIconKeys::Drawer : NavIconKeys::Folder);
+    const QString parentKey = NodeKeys::keyOf(*Schema::parentLevel(level), parentId);
+    addNode(parentKey, NodeKeys::keyOf(level, id), name,
+            level == RecordLevel::Drawer ? NavIconKeys::Drawer : NavIconKeys::Folder);
+}
+
+void NavTree::addImportedDocument(RecordId folderId, RecordId documentId, const DocumentRow &document)
+{
+    addNode(NodeKeys::keyOf(RecordLevel::Folder, folderId), NodeKeys::keyOf(RecordLevel::Document, documentId),
+            NavQueries::documentNodeText(document), NavIconKeys::Document, document.name);
 }
 
 void NavTree::addFoundBranch(const FoundBranch &branch)

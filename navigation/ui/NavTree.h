@@ -6,10 +6,10 @@
 
 #include <functional>
 
+#include "core/DocumentRow.h"
 #include "core/RecordId.h"
 
 class FoundBranch;
-class QDate;
 enum class RecordLevel;
 
 // The filing tree: every node carries its key, its bare name and its image
@@ -47,10 +47,10 @@ public:
     // Adds an undated document's node under its folder's node when that is
     // loaded; the selection stays where it is.
     void addDocumentNode(RecordId folderId, RecordId documentId, const QString &name);
-    // Adds the node of a drawer, folder or document a cabinet import made
-    // under its parent's node when that is loaded; the selection stays.
-    void addImportedNode(RecordLevel level, RecordId parentId, RecordId id, const QString &name,
-                         const QDate &date);
+    // Adds the node of a drawer, folder or document an import made under
+    // its parent's node when that is loaded; the selection stays.
+    void addImportedNode(RecordLevel level, RecordId parentId, RecordId id, const QString &name);
+    void addImportedDocument(RecordId folderId, RecordId documentId, const DocumentRow &document);
     // Adds many children of one parent at once, sorting once (the lazy loads).
     struct NewNode
     {

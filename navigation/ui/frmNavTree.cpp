@@ -181,6 +181,7 @@ void frmNavTree::wireChanges()
     // selection; so does a cabinet import for each drawer, folder and
     // document it makes.
     connect(&changes, &Changes::recordAdded, m_ui->tvwMain, &NavTree::addImportedNode, Qt::DirectConnection);
+    connect(&changes, &Changes::documentAdded, m_ui->tvwMain, &NavTree::addImportedDocument, Qt::DirectConnection);
     connect(&changes, &Changes::cabinetUnlocked, this,
             [this](RecordId id, const QString &name) {
                 guard([&] { m_loader->cabinetUnlocked(id, name); });
@@ -349,11 +350,10 @@ void frmNavTree::AddFolderToNavTree(RecordId drawerId, RecordId folderId, const 
     m_shown->showSelected();
 }
 
-void frmNavTree::AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
-                                      const QDate &dateOnDocument)
+void frmNavTree::AddDocumentToNavTree(RecordId folderId, RecordId documentId, const DocumentRow &document)
 {
     NavLevels::placeNode(m_ui->tvwMain, RecordLevel::Document, folderId, documentId,
-                         NavQueries::documentNodeText(name, dateOnDocument), name);
+                         NavQueries::documentNodeText(document), document.name);
     m_shown->relistIfShown(NavNodeKey(Folder, folderId));
     m_shown->showSelected();
 }
@@ -373,9 +373,9 @@ void frmNavTree::UpdateFolderName(RecordId folderId, const QString &name)
     m_loader->showName(NavNodeKey(Folder, folderId), name);
 }
 
-void frmNavTree::UpdateDocumentName(RecordId documentId, const QString &name, const QDate &dateOnDocument)
+void frmNavTree::UpdateDocumentName(RecordId documentId, const DocumentRow &document)
 {
-    m_loader->showName(NavNodeKey(Document, documentId), name, dateOnDocument);
+    m_loader->showDocument(documentId, document);
 }
 
 void frmNavTree::savePlacementAndKey()

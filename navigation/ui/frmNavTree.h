@@ -52,12 +52,11 @@ public:
     void AddCabinetToNavTree(RecordId cabinetId, const QString &name) override;
     void AddDrawerToNavTree(RecordId cabinetId, RecordId drawerId, const QString &name) override;
     void AddFolderToNavTree(RecordId drawerId, RecordId folderId, const QString &name) override;
-    void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
-                              const QDate &dateOnDocument) override;
+    void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const DocumentRow &document) override;
     void UpdateCabinetName(RecordId cabinetId, const QString &name) override;
     void UpdateDrawerName(RecordId drawerId, const QString &name) override;
     void UpdateFolderName(RecordId folderId, const QString &name) override;
-    void UpdateDocumentName(RecordId documentId, const QString &name, const QDate &dateOnDocument) override;
+    void UpdateDocumentName(RecordId documentId, const DocumentRow &document) override;
     void ShowDrawersInListView(RecordId cabinetId) override;
     void ShowPagesInListView(RecordId documentId) override;
     void selectPageInListView(RecordId pageId) override;

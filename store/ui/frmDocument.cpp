@@ -114,9 +114,9 @@ void frmDocument::save(const RecordRules::DocumentValues &values)
     NavigationSink &tree = NavigationSink::instance();
     if (!add) {
         Records::updateDocument(DocumentId, values);
-        RecordDialog::mirror([&] { tree.UpdateDocumentName(DocumentId, values.name, values.dateOnDocument); });
+        RecordDialog::mirror([&] { tree.UpdateDocumentName(DocumentId, values.row()); });
         return;
     }
     const RecordId id = Records::insertDocument(values);
-    RecordDialog::mirror([&] { tree.AddDocumentToNavTree(FolderId, id, values.name, values.dateOnDocument); });
+    RecordDialog::mirror([&] { tree.AddDocumentToNavTree(FolderId, id, values.row()); });
 }

@@ -123,8 +123,8 @@ private Q_SLOTS:
 
         QList<QPair<int, QString>> added;
         QObject receiver;
-        connect(&Changes::instance(), &Changes::recordAdded, &receiver,
-                [&](RecordLevel, RecordId folder, RecordId, const QString &name) { added.append({int(folder), name}); });
+        connect(&Changes::instance(), &Changes::documentAdded, &receiver,
+                [&](RecordId folder, RecordId, const DocumentRow &document) { added.append({int(folder), document.name}); });
         FakePrompt prompt;
         RecordingProgressView progress;
         const ImportResult result = ImportFiles(folderId, dir, TargetKind::Folder, "");
@@ -696,7 +696,7 @@ private Q_SLOTS:
         jpeg(dir + "b.jpg");
         int announced = 0;
         QObject receiver;
-        connect(&Changes::instance(), &Changes::recordAdded, &receiver, [&] { ++announced; });
+        connect(&Changes::instance(), &Changes::documentAdded, &receiver, [&] { ++announced; });
         FakePrompt prompt;
         // The copies are on the disk; the batch's commit fails.
         BirthTrace trace;

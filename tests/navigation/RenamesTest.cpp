@@ -112,7 +112,8 @@ private Q_SLOTS:
         const int d = document(f, "x", "2024-03-04");
         const Renames::Result r = Renames::renameRecord(QStringLiteral("DOC%1").arg(d), "O'Hara's bill");
         QVERIFY(r.stored);
-        QCOMPARE(r.date, QDate(2024, 3, 4));
+        QCOMPARE(r.document.dateOnDocument, QDate(2024, 3, 4));
+        QCOMPARE(r.document.name, QStringLiteral("O'Hara's bill"));
         QCOMPARE(DbConnection::queryValue("SELECT Name FROM Document").toString(), QStringLiteral("O'Hara's bill"));
     }
 

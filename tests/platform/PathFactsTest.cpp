@@ -174,6 +174,24 @@ private Q_SLOTS:
         QTEST(PathFacts::isInside(path, folder), "inside");
     }
 
+    void withTrailingSlash_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("a folder") << "/srv/scans" << "/srv/scans/";
+        QTest::newRow("one that ends in a slash") << "/srv/scans/" << "/srv/scans/";
+        QTest::newRow("the root") << "/" << "/";
+    }
+    // A folder made ready for a name, as text and as bytes: one slash
+    // between them, never two.
+    void withTrailingSlash()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, prefix);
+        QCOMPARE(PathFacts::withTrailingSlash(folder), prefix);
+        QCOMPARE(PathFacts::withTrailingSlash(folder.toUtf8()), prefix.toUtf8());
+    }
+
     void realPath_data()
     {
         QTest::addColumn<QString>("path");

@@ -27,10 +27,10 @@ void RecordingNavigationSink::AddFolderToNavTree(RecordId drawerId, RecordId fol
     log("folder", drawerId, folderId, name);
 }
 
-void RecordingNavigationSink::AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
-                                                   const QDate &dateOnDocument)
+void RecordingNavigationSink::AddDocumentToNavTree(RecordId folderId, RecordId documentId,
+                                                   const DocumentRow &document)
 {
-    log(dateOnDocument.isValid() ? "dated document" : "document", folderId, documentId, name);
+    log(document.dateOnDocument.isValid() ? "dated document" : "document", folderId, documentId, document.name);
 }
 
 void RecordingNavigationSink::selectPageInListView(RecordId pageId)

@@ -19,12 +19,11 @@ public:
     void AddCabinetToNavTree(RecordId cabinetId, const QString &name) override;
     void AddDrawerToNavTree(RecordId cabinetId, RecordId drawerId, const QString &name) override;
     void AddFolderToNavTree(RecordId drawerId, RecordId folderId, const QString &name) override;
-    void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const QString &name,
-                              const QDate &dateOnDocument) override;
+    void AddDocumentToNavTree(RecordId folderId, RecordId documentId, const DocumentRow &document) override;
     void UpdateCabinetName(RecordId, const QString &) override {}
     void UpdateDrawerName(RecordId, const QString &) override {}
     void UpdateFolderName(RecordId, const QString &) override {}
-    void UpdateDocumentName(RecordId, const QString &, const QDate &) override {}
+    void UpdateDocumentName(RecordId, const DocumentRow &) override {}
     void ShowDrawersInListView(RecordId cabinetId) override;
     void ShowPagesInListView(RecordId) override {}
     void selectPageInListView(RecordId pageId) override;

@@ -28,7 +28,7 @@ QString data(const QString &name)
 // The completion of a Start Over over layOut(), naming what it left.
 const QString StartOverKeptLayout = QStringLiteral(
     "'Start over' complete.\nVellumark did not make these, so they were left in place: \"Pages/00000001\", "
-    "\"Pages/Letters\", \"Pages/My scans\", \"Pages/readme.jpg\", \"Thumbs/.import-x\" and 1 more.");
+    "\"Pages/Letters\", \"Pages/My scans\", \"Pages/readme.jpg\", \"Thumbs/.import-x\" and 2 more.");
 
 // A data folder with a database, its journal, a backup and files in the
 // page store of every kind the sweeps must tell apart.
@@ -52,6 +52,8 @@ void layOut()
     for (const char *mine : {"Pages/My scans/2019/letter.tif", "Pages/Letters/notes.txt", "Pages/00000001/1.jpg",
                              "Thumbs/.import-x/1.jpg"})
         TestFiles::writeFile(data(mine), "mine");
+    TestFiles::write(data("Thumbs/0000000/1.jpg"), "thumb");
+    // Not a name the program gives, though Delete Thumbnails takes it.
     TestFiles::write(data("Thumbs/0000000/1.JPG"), "thumb");
     // A link to the user's own folder is never followed.
     QDir().mkpath(data("own"));
@@ -164,10 +166,11 @@ private Q_SLOTS:
         QCOMPARE(r.texts(), QStringList{StartOverKeptLayout});
         QVERIFY(r.succeeded());
         for (const char *gone : {"vlm.mdb", "vlm.mdb-journal", "Pages/0000000", "Pages/0000001", "Pages/.import-AbC123",
-                                 "Thumbs/0000000"})
+                                 "Thumbs/0000000/1.jpg"})
             QVERIFY2(!QFile::exists(data(gone)), gone);
         for (const char *kept : {"vlm.bak", "Pages/readme.jpg", "own/2.jpg", "Pages/My scans/2019/letter.tif",
-                                 "Pages/Letters/notes.txt", "Pages/00000001/1.jpg", "Thumbs/.import-x/1.jpg"})
+                                 "Pages/Letters/notes.txt", "Pages/00000001/1.jpg", "Thumbs/.import-x/1.jpg",
+                                 "Thumbs/0000000/1.JPG"})
             QVERIFY2(QFile::exists(data(kept)), kept);
         QVERIFY(progress.closedOrNeverOpened());
         QVERIFY(!QFile::exists(data("vlm.startover")));
@@ -199,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(data("Pages/0000001/1000.jpg")));
         // The other folders were still swept.
         QVERIFY(!QFile::exists(data("Pages/0000000")));
-        QVERIFY(!QFile::exists(data("Thumbs/0000000")));
+        QVERIFY(!QFile::exists(data("Thumbs/0000000/1.jpg")));
         // The marker stays, so that the next start says the work is not done.
         QVERIFY(QFile::exists(data("vlm.startover")));
     }
@@ -233,6 +236,8 @@ private Q_SLOTS:
                                                            << "Thumbs/0000000/mine.txt";
         QTest::newRow("a page's name of another type in Thumbs") << QByteArray("Thumbs/0000001")
                                                                  << QByteArray("1000.png") << "Thumbs/0000001/1000.png";
+        QTest::newRow("a thumbnail's name in capitals") << QByteArray("Thumbs/0000001") << QByteArray("1000.JPG")
+                                                        << "Thumbs/0000001/1000.JPG";
         QTest::newRow("a page's name of another bucket") << QByteArray("Pages/0000000") << QByteArray("2024.pdf")
                                                          << "Pages/0000000/2024.pdf";
         QTest::newRow("a thumbnail's name of another bucket") << QByteArray("Thumbs/0000000")

@@ -298,7 +298,7 @@ private Q_SLOTS:
         jpegPage(april, 1);
         const int moving = jpegPage(m_march, 1);
         jpegPage(m_march, 2);
-        m_window->AddDocumentToNavTree(m_power, april, "April", QDate());
+        m_window->AddDocumentToNavTree(m_power, april, {"April", {}});
         show(key("DOC", m_march));
         QSignalSpy started(drag(), &NavDragController::dragStarted);
         QAbstractItemView *view = pane()->lvwThumb();

@@ -251,7 +251,7 @@ private Q_SLOTS:
     void documentNameInTheList()
     {
         layOut();
-        m_window->UpdateDocumentName(m_doc, "April", QDate(2004, 3, 5));
+        m_window->UpdateDocumentName(m_doc, {"April", QDate(2004, 3, 5)});
         QCOMPARE(tree()->textOf(key("DOC", m_doc)), QStringLiteral("April (03/05/2004)"));
         QCOMPARE(list()->entry(key("DOC", m_doc))->text(), QStringLiteral("April"));
     }

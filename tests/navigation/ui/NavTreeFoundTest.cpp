@@ -80,7 +80,7 @@ private Q_SLOTS:
         NavLoader loader(&tree, &list);
         loader.showFound(found({{1, "alpha", 5, "Bills", 1, "Drawer", 1, "Home"}, {2, "beta", 5, "Bills", 1, "Drawer", 1, "Home"}}));
         QSignalSpy changed(tree.model(), &QAbstractItemModel::dataChanged);
-        loader.showName("DOC1", "omega", QDate());
+        loader.showDocument(1, {"omega", {}});
         QCOMPARE(tree.childKeys("FFD5"), (QStringList{"FDC2", "FDC1"}));
         QCOMPARE(tree.textOf("FDC1"), QStringLiteral("omega"));
         QCOMPARE(tree.nameOf("FDC1"), QStringLiteral("omega"));

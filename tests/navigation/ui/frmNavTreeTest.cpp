@@ -333,11 +333,11 @@ private Q_SLOTS:
         m_window->AddFolderToNavTree(99999, 700, "Nowhere");
         QVERIFY(!tree()->contains("FLD700"));
         m_window->AddFolderToNavTree(d, 701, "Power");
-        m_window->AddDocumentToNavTree(701, 900, "Bill", QDate());
+        m_window->AddDocumentToNavTree(701, 900, {"Bill", {}});
         QCOMPARE(tree()->textOf("DOC900"), QStringLiteral("Bill"));
-        m_window->AddDocumentToNavTree(701, 901, "Dated", QDate(2004, 3, 5));
+        m_window->AddDocumentToNavTree(701, 901, {"Dated", QDate(2004, 3, 5)});
         QCOMPARE(tree()->textOf("DOC901"), QStringLiteral("Dated (03/05/2004)"));
-        m_window->UpdateDocumentName(901, "Renamed", QDate(2004, 3, 6));
+        m_window->UpdateDocumentName(901, {"Renamed", QDate(2004, 3, 6)});
         QCOMPARE(tree()->textOf("DOC901"), QStringLiteral("Renamed (03/06/2004)"));
         QCOMPARE(tree()->nameOf("DOC901"), QStringLiteral("Renamed"));
         // No found node: no error; the cabinets on show take the name too.

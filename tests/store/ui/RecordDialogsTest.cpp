@@ -46,9 +46,9 @@ public:
     void UpdateCabinetName(RecordId id, const QString &name) override { rename("cabinet", id, name); }
     void UpdateDrawerName(RecordId id, const QString &name) override { rename("drawer", id, name); }
     void UpdateFolderName(RecordId id, const QString &name) override { rename("folder", id, name); }
-    void UpdateDocumentName(RecordId id, const QString &name, const QDate &date) override
+    void UpdateDocumentName(RecordId id, const DocumentRow &document) override
     {
-        rename(date.isValid() ? "dated document" : "document", id, name);
+        rename(document.dateOnDocument.isValid() ? "dated document" : "document", id, document.name);
     }
 
 private:
