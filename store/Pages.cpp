@@ -318,20 +318,43 @@ bool pageExists(RecordId pageId)
     return !DbConnection::queryValue(QStringLiteral("SELECT PageId FROM Page WHERE PageId = ?"), {pageId}).isNull();
 }
 
-QStringList filesUnder(const QString &folder)
+namespace {
+
+// The folder part of a stored Filename, "/" included: what is left once
+// the characters of its last component are trimmed from its end.
+const QString kFolderOfFilename = QStringLiteral("rtrim(Filename, replace(Filename, '/', ''))");
+
+} // namespace
+
+QList<QPair<QString, qint64>> fileFolders()
 {
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    // A Filename not written clean ("//", "/./", "/../") may lie there
-    // too, spelled otherwise: the caller judges those by their clean path.
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT Filename FROM Page WHERE substr(Filename, 1, length(?)) = ?"
-                       " OR instr(Filename, '//') > 0 OR instr(Filename, '/./') > 0 OR instr(Filename, '/../') > 0"
-                       " ORDER BY PageId"),
-        {prefix, prefix});
-    QStringList files;
-    files.reserve(rs.recordCount());
+        QStringLiteral("SELECT %1 AS Folder, COUNT(*) FROM Page WHERE Filename <> '' GROUP BY Folder")
+            .arg(kFolderOfFilename));
+    QList<QPair<QString, qint64>> folders;
+    folders.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
-        files.append(rs.value(row, 0).toString());
+        folders.append({rs.value(row, 0).toString(), rs.value(row, 1).toLongLong()});
+    return folders;
+}
+
+QVector<LookedFile> filesInFolders(const QStringList &folders, RecordId below, int limit)
+{
+    QVariantList binds{below};
+    for (const QString &folder : folders)
+        binds.append(folder);
+    binds.append(limit);
+    const Recordset rs = DbConnection::OpenRecordset(
+        QStringLiteral("SELECT PageId, Filename, FileSize, ShortcutYN FROM Page WHERE PageId < ? AND Filename <> ''"
+                       " AND %1 IN (%2) ORDER BY PageId DESC LIMIT ?")
+            .arg(kFolderOfFilename, placeholders(folders.size())),
+        binds);
+    QVector<LookedFile> files;
+    files.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        files.append({rs.value(row, 0).toLongLong(), rs.value(row, 1).toString(), rs.value(row, 2).toLongLong(),
+                      rs.value(row, 3).toString() == QLatin1String("Y")});
+    }
     return files;
 }
 
@@ -551,7 +574,7 @@ QList<PageFileRow> allPageFiles()
     const QString storageColumn =
         filenameColumn == QLatin1String("NULL") ? filenameColumn : QStringLiteral("c.StoragePath");
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT p.PageId, %1, %2, %3 FROM Page p"
+        QStringLiteral("SELECT p.PageId, %1, %2, %3, p.FileSize FROM Page p"
                        " LEFT JOIN Document d ON d.DocumentId = p.DocumentId"
                        " LEFT JOIN Folder f ON f.FolderId = d.FolderId"
                        " LEFT JOIN Drawer w ON w.DrawerId = f.DrawerId"
@@ -561,29 +584,39 @@ QList<PageFileRow> allPageFiles()
     rows.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
         rows.append({rs.value(row, 0).toLongLong(), NullToEmpty(rs.value(row, 1)),
-                     rs.value(row, 2).toString() == QLatin1String("Y"), NullToEmpty(rs.value(row, 3))});
+                     rs.value(row, 2).toString() == QLatin1String("Y"), NullToEmpty(rs.value(row, 3)),
+                     rs.value(row, 4).toLongLong()});
     }
     return rows;
 }
 
-QVector<RecordId> storePagesBelow(RecordId below, int limit)
+QVector<LookedFile> storePagesBelow(RecordId below, int limit)
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT p.PageId FROM Page p WHERE p.PageId < ? AND COALESCE(%1, '') = ''"
+        QStringLiteral("SELECT p.PageId, p.FileSize FROM Page p WHERE p.PageId < ? AND COALESCE(%1, '') = ''"
                        " ORDER BY p.PageId DESC LIMIT ?")
             .arg(pageColumnOrNull("Filename")),
         {below, limit});
-    QVector<RecordId> ids;
-    ids.reserve(rs.recordCount());
+    QVector<LookedFile> pages;
+    pages.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
-        ids.append(rs.value(row, 0).toLongLong());
-    return ids;
+        pages.append({rs.value(row, 0).toLongLong(), QString(), rs.value(row, 1).toLongLong(), false});
+    return pages;
 }
 
 qint64 countStorePages()
 {
     return DbConnection::queryValue(
                QStringLiteral("SELECT COUNT(*) FROM Page p WHERE COALESCE(%1, '') = ''").arg(pageColumnOrNull("Filename")))
+        .toLongLong();
+}
+
+qint64 countStorePagesBetween(RecordId first, RecordId last)
+{
+    return DbConnection::queryValue(QStringLiteral("SELECT COUNT(*) FROM Page p WHERE p.PageId BETWEEN ? AND ?"
+                                                   " AND COALESCE(%1, '') = ''")
+                                        .arg(pageColumnOrNull("Filename")),
+                                    {first, last})
         .toLongLong();
 }
 
