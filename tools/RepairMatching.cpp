@@ -157,39 +157,72 @@ bool named(const BucketRows &rows, const QSet<QString> &filenames, const BucketF
     return owner && !owner->filename.isEmpty() && PathFacts::sameFile(owner->filename, path);
 }
 
-// Whether each row of a bucket finds its image; false when stopped.
+// Whether the row's file, found, is its own; looked at (one stat) only
+// until the first own file of the folder judged is found.
+bool ownFound(FolderPresence::FileProbe &probe, const QString &path, const Pages::PageFileRow &row, bool known)
+{
+    return known || probe.isOwn(path, FolderPresence::ownSize(row.fileSize, false, row.filename));
+}
+
+// Whether each row of a bucket finds its image; false when stopped. The
+// rows of a bucket that is a link are matched through it, as a path is
+// opened, and kept apart: it is a folder of its own.
 bool matchBucketRows(const Rows &rows, const QVector<int> &rowsHere, Bucket bucket, const BucketFiles &files,
                      Matched &out)
 {
-    // A linked bucket is no place for new files, but its pages' files are
-    // looked for through it, as a path is opened.
     const bool linked = bucket == Bucket::Link;
+    LinkedBucket link;
+    link.path = files.path;
     const bool unlooked = files.failed() || (linked && !QFileInfo(files.path).isDir());
+    FolderPresence::FileProbe probe;
     for (const int i : rowsHere) {
         if (stopped())
             return false;
         Progress::AdvanceProgress(kScanText);
+        ++link.named;
         // A store or bucket that could not be looked into is not empty.
         if (unlooked) {
-            ++out.skipped;
+            if (linked)
+                link.missing.append(i);
+            else
+                ++out.skipped;
             continue;
         }
-        const RecordId id = rows.at(i).pageId;
+        const Pages::PageFileRow &row = rows.at(i);
+        const QString path = PagePaths::GetDefaultPageFilePath(row.pageId);
         bool found = false;
         if (linked) {
-            found = QFileInfo::exists(PagePaths::GetDefaultPageFilePath(id));
+            // Its size is read with the look while no own file is known.
+            if (link.own == 0) {
+                const std::optional<qint64> size = probe.sizeOf(path);
+                found = size.has_value();
+                const qint64 own = FolderPresence::ownSize(row.fileSize, false, row.filename);
+                if (found && (own < 0 || *size == own))
+                    link.own = 1;
+            } else {
+                found = probe.exists(path);
+            }
         } else {
-            const auto [first, end] = files.of(id);
+            const auto [first, end] = files.of(row.pageId);
             for (auto f = first; f != end && !found; ++f) {
-                if (isImageName(f->name))
-                    found = f->kind != Kind::Link || QFileInfo::exists(files.pathOf(*f));
+                if (!isImageName(f->name))
+                    continue;
+                found = f->kind != Kind::Link || QFileInfo::exists(files.pathOf(*f));
+                if (found)
+                    out.storeOwn = ownFound(probe, files.pathOf(*f), row, out.storeOwn);
             }
         }
-        if (found)
+        if (linked) {
+            if (!found)
+                link.missing.append(i);
+        } else if (found) {
             ++out.storeFound;
-        else
+        } else {
             out.storeMissing.append(i);
+        }
     }
+    if (linked && link.named > 0)
+        out.linkedBuckets.append(link);
     return true;
 }
 
@@ -296,8 +329,11 @@ bool matchElsewhere(const Rows &rows, const QVector<int> &elsewhere, Matched &ou
         }
         if (!page.shortcut)
             ++it->storagePages;
-        const bool found = probe.exists(path);
-        out.tally.add(path, found);
+        // The size comes with the look: no second one.
+        const std::optional<qint64> size = probe.sizeOf(path);
+        const bool found = size.has_value();
+        const qint64 own = FolderPresence::ownSize(page.fileSize, page.shortcut, page.filename);
+        out.tally.add(path, found && (own < 0 || *size == own));
         if (!found)
             it->missing.append(i);
     }
