@@ -574,7 +574,7 @@ QList<PageFileRow> allPageFiles()
     const QString storageColumn =
         filenameColumn == QLatin1String("NULL") ? filenameColumn : QStringLiteral("c.StoragePath");
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT p.PageId, %1, %2, %3, p.FileSize FROM Page p"
+        QStringLiteral("SELECT p.PageId, %1, %2, %3 FROM Page p"
                        " LEFT JOIN Document d ON d.DocumentId = p.DocumentId"
                        " LEFT JOIN Folder f ON f.FolderId = d.FolderId"
                        " LEFT JOIN Drawer w ON w.DrawerId = f.DrawerId"
@@ -584,8 +584,7 @@ QList<PageFileRow> allPageFiles()
     rows.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row) {
         rows.append({rs.value(row, 0).toLongLong(), NullToEmpty(rs.value(row, 1)),
-                     rs.value(row, 2).toString() == QLatin1String("Y"), NullToEmpty(rs.value(row, 3)),
-                     rs.value(row, 4).toLongLong()});
+                     rs.value(row, 2).toString() == QLatin1String("Y"), NullToEmpty(rs.value(row, 3))});
     }
     return rows;
 }
@@ -608,6 +607,12 @@ qint64 countStorePages()
 {
     return DbConnection::queryValue(
                QStringLiteral("SELECT COUNT(*) FROM Page p WHERE COALESCE(%1, '') = ''").arg(pageColumnOrNull("Filename")))
+        .toLongLong();
+}
+
+qint64 recordedFileSize(RecordId pageId)
+{
+    return DbConnection::queryValue(QStringLiteral("SELECT FileSize FROM Page WHERE PageId = ?"), {pageId})
         .toLongLong();
 }
 

@@ -31,7 +31,6 @@ struct PageFileRow
     QString filename;      // the stored Filename, empty for the default store
     bool shortcut = false; // ShortcutYN is exactly "Y": the user's own file
     QString storagePath;   // the StoragePath of the page's cabinet, may be empty
-    qint64 fileSize = 0;   // the FileSize recorded, 0 for none (read by allPageFiles only)
 };
 
 // One page's row; nothing when there is none.
@@ -153,6 +152,10 @@ QVector<LookedFile> filesInFolders(const QStringList &folders, RecordId below, i
 QVector<LookedFile> storePagesBelow(RecordId below, int limit);
 qint64 countStorePages();
 qint64 countStorePagesBetween(RecordId first, RecordId last);
+// The FileSize a page's row records; 0 for none, or no row. Asked of the
+// few files a presence check looks at, not read with every row. Throws
+// AppError.
+qint64 recordedFileSize(RecordId pageId);
 // The PageId of the document's page with this Name (compared exactly), or
 // 0 when it has none. Throws AppError.
 RecordId findPageByName(RecordId documentId, const QString &name);

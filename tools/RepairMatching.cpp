@@ -157,11 +157,12 @@ bool named(const BucketRows &rows, const QSet<QString> &filenames, const BucketF
     return owner && !owner->filename.isEmpty() && PathFacts::sameFile(owner->filename, path);
 }
 
-// Whether the row's file, found, is its own; looked at (one stat) only
-// until the first own file of the folder judged is found.
-bool ownFound(FolderPresence::FileProbe &probe, const QString &path, const Pages::PageFileRow &row, bool known)
+// Whether the file found for a row is its own, by the size its row
+// records. Asked only until a folder's first own file is found: the size
+// is read then, not with every row.
+bool isOwnFile(FolderPresence::FileProbe &probe, const QString &path, const Pages::PageFileRow &row)
 {
-    return known || probe.isOwn(path, FolderPresence::ownSize(row.fileSize, false, row.filename));
+    return probe.isOwn(path, FolderPresence::ownSize(Pages::recordedFileSize(row.pageId), row.shortcut, row.filename));
 }
 
 // Whether each row of a bucket finds its image; false when stopped. The
@@ -189,27 +190,20 @@ bool matchBucketRows(const Rows &rows, const QVector<int> &rowsHere, Bucket buck
             continue;
         }
         const Pages::PageFileRow &row = rows.at(i);
-        const QString path = PagePaths::GetDefaultPageFilePath(row.pageId);
         bool found = false;
         if (linked) {
-            // Its size is read with the look while no own file is known.
-            if (link.own == 0) {
-                const std::optional<qint64> size = probe.sizeOf(path);
-                found = size.has_value();
-                const qint64 own = FolderPresence::ownSize(row.fileSize, false, row.filename);
-                if (found && (own < 0 || *size == own))
-                    link.own = 1;
-            } else {
-                found = probe.exists(path);
-            }
+            const QString path = PagePaths::GetDefaultPageFilePath(row.pageId);
+            found = probe.exists(path);
+            if (found && link.own == 0 && isOwnFile(probe, path, row))
+                link.own = 1;
         } else {
             const auto [first, end] = files.of(row.pageId);
             for (auto f = first; f != end && !found; ++f) {
                 if (!isImageName(f->name))
                     continue;
                 found = f->kind != Kind::Link || QFileInfo::exists(files.pathOf(*f));
-                if (found)
-                    out.storeOwn = ownFound(probe, files.pathOf(*f), row, out.storeOwn);
+                if (found && !out.storeOwn)
+                    out.storeOwn = isOwnFile(probe, files.pathOf(*f), row);
             }
         }
         if (linked) {
@@ -329,11 +323,11 @@ bool matchElsewhere(const Rows &rows, const QVector<int> &elsewhere, Matched &ou
         }
         if (!page.shortcut)
             ++it->storagePages;
-        // The size comes with the look: no second one.
-        const std::optional<qint64> size = probe.sizeOf(path);
-        const bool found = size.has_value();
-        const qint64 own = FolderPresence::ownSize(page.fileSize, page.shortcut, page.filename);
-        out.tally.add(path, found && (own < 0 || *size == own));
+        const bool found = probe.exists(path);
+        // Whether it is the row's own is asked until the folder's first.
+        const bool own = found && !it->ownFound && isOwnFile(probe, path, page);
+        it->ownFound = it->ownFound || own;
+        out.tally.add(path, own);
         if (!found)
             it->missing.append(i);
     }

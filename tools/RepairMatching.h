@@ -55,6 +55,7 @@ struct NamedFolder
 {
     qint64 storagePages = 0;  // its rows that are not shortcuts
     QVector<int> missing;     // rows whose file is not there
+    bool ownFound = false;    // one of its rows' own files was found
 };
 
 // A bucket folder of "Pages" that is a link: a folder of its own, judged
