@@ -103,7 +103,7 @@ qint64 countStoreRows()
     for (const DataFolder::FolderEntry &entry : listing.entries) {
         const qint64 key = PageBuckets::keyOfName(entry.name);
         if (key >= 0 && entry.kind == DataFolder::FolderEntry::Kind::Link)
-            rows -= Pages::countStorePagesBetween(key * 1000, key * 1000 + 999);
+            rows -= Pages::countStorePagesInBucket(key);
     }
     return rows;
 }

@@ -10,6 +10,7 @@
 
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
+#include "platform/PageBuckets.h"
 #include "store/Database.h"
 
 namespace {
@@ -616,12 +617,16 @@ qint64 recordedFileSize(RecordId pageId)
         .toLongLong();
 }
 
-qint64 countStorePagesBetween(RecordId first, RecordId last)
+qint64 countStorePagesInBucket(qint64 key)
 {
-    return DbConnection::queryValue(QStringLiteral("SELECT COUNT(*) FROM Page p WHERE p.PageId BETWEEN ? AND ?"
-                                                   " AND COALESCE(%1, '') = ''")
-                                        .arg(pageColumnOrNull("Filename")),
-                                    {first, last})
+    // The ids of ten digits or fewer of that thousand, and the longer ones
+    // whose first seven digits are the key.
+    return DbConnection::queryValue(
+               QStringLiteral("SELECT COUNT(*) FROM Page p WHERE (p.PageId BETWEEN ? AND ?"
+                              " OR (p.PageId >= 10000000000 AND substr(CAST(p.PageId AS TEXT), 1, 7) = ?))"
+                              " AND COALESCE(%1, '') = ''")
+                   .arg(pageColumnOrNull("Filename")),
+               {key * 1000, key * 1000 + 999, PageBuckets::nameOf(key)})
         .toLongLong();
 }
 

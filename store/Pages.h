@@ -148,10 +148,11 @@ struct LookedFile
 QVector<LookedFile> filesInFolders(const QStringList &folders, RecordId below, int limit);
 // The pages in the page store (no Filename) below the id given, newest
 // first, at most limit of them; how many there are, of all or of those
-// with ids from first to last. Throw AppError.
+// whose image lies in the bucket folder of key (PageBuckets). Throw
+// AppError.
 QVector<LookedFile> storePagesBelow(RecordId below, int limit);
 qint64 countStorePages();
-qint64 countStorePagesBetween(RecordId first, RecordId last);
+qint64 countStorePagesInBucket(qint64 key);
 // The FileSize a page's row records; 0 for none, or no row. Asked of the
 // few files a presence check looks at, not read with every row. Throws
 // AppError.
