@@ -332,16 +332,8 @@ FileProbe::~FileProbe()
 
 bool FileProbe::exists(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == path.size() - 1)
-        return QFileInfo::exists(path);
-    const QStringView folder = QStringView(path).left(slash);
-    if (folder != m_folder) {
-        closeFolder();
-        m_folder = folder.toString();
-        m_fd = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (m_fd < 0)
+    const qsizetype slash = openFolderOf(path);
+    if (slash < 0)
         return QFileInfo::exists(path);
     return ::faccessat(m_fd, QFile::encodeName(path.mid(slash + 1)).constData(), F_OK, 0) == 0;
 }
@@ -349,23 +341,26 @@ bool FileProbe::exists(const QString &path)
 std::optional<qint64> FileProbe::sizeOf(const QString &path)
 {
     struct stat st;
+    const qsizetype slash = openFolderOf(path);
+    const int done = slash < 0 ? ::stat(QFile::encodeName(path).constData(), &st)
+                               : ::fstatat(m_fd, QFile::encodeName(path.mid(slash + 1)).constData(), &st, 0);
+    if (done != 0)
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+qsizetype FileProbe::openFolderOf(const QString &path)
+{
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == path.size() - 1) {
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-            return std::nullopt;
-        return qint64(st.st_size);
-    }
+    if (slash <= 0 || slash == path.size() - 1)
+        return -1;
     const QStringView folder = QStringView(path).left(slash);
     if (folder != m_folder) {
         closeFolder();
         m_folder = folder.toString();
         m_fd = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    const int done = m_fd < 0 ? ::stat(QFile::encodeName(path).constData(), &st)
-                              : ::fstatat(m_fd, QFile::encodeName(path.mid(slash + 1)).constData(), &st, 0);
-    if (done != 0)
-        return std::nullopt;
-    return qint64(st.st_size);
+    return m_fd < 0 ? -1 : slash;
 }
 
 bool FileProbe::isOwn(const QString &path, qint64 size)

@@ -143,6 +143,10 @@ public:
     bool isOwn(const QString &path, qint64 size);
 
 private:
+    // Opens the folder of path unless it is open already; the index of the
+    // slash before the file's name, or -1 when the path is to be looked at
+    // whole (no folder part, or the folder cannot be opened).
+    qsizetype openFolderOf(const QString &path);
     void closeFolder();
 
     QString m_folder;
