@@ -85,6 +85,11 @@ inline const QString HelpTextName = QStringLiteral("vlmhelp.txt");
 // Left in the data folder while a Start Over of vlmtools deletes files, so
 // that a run killed part-way is known at the next start of either program.
 inline const QString StartOverMarkerName = QStringLiteral("vlm.startover");
+// Left by Delete Thumbnails and Start Over in the folder a linked "Thumbs"
+// leads to before they empty it: the program emptied that folder itself,
+// so it takes thumbnails again (an empty folder it did not empty is the
+// mount point of a disk that is not connected).
+inline const QString EmptiedMarkerName = QStringLiteral(".vellumark-emptied");
 inline const QString PagesFolderName = QStringLiteral("Pages");
 inline const QString ThumbsFolderName = QStringLiteral("Thumbs");
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -18,8 +19,10 @@
 #include "platform/PathFacts.h"
 #include "platform/WorkerWait.h"
 #include "store/FolderPresence.h"
+#include "store/PageFileScope.h"
 #include "store/PagePaths.h"
 #include "store/Pages.h"
+#include "store/RecordRules.h"
 #include "store/Records.h"
 #include "store/StoreLog.h"
 
@@ -135,7 +138,18 @@ std::optional<QString> PageBirth::storageRefusal(RecordId cabinetId)
     const std::optional<Records::CabinetValues> cabinet = Records::readCabinet(cabinetId);
     if (!cabinet || !cabinet->ownStorage || cabinet->storagePath.trimmed().isEmpty())
         return std::nullopt;
-    return FolderPresence::writeRefusal(FolderPresence::Rows::Storage, cabinet->storagePath);
+    // Where deletes and link repair would own no page file (PageFileScope),
+    // no page is written either: the cabinet dialog's own refusal says why.
+    const QString &path = cabinet->storagePath;
+    const bool parentStep = QDir::fromNativeSeparators(path).split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    if (!QDir::isAbsolutePath(path) || parentStep)
+        return QStringLiteral("The storage path \"%1\" is not an absolute path without \"..\": nothing was saved"
+                              " there. Choose the folder again in the cabinet's properties.")
+            .arg(path);
+    const QString placeRefusal = RecordRules::storagePlaceMessage(PageFileScope().placeOf(path));
+    if (!placeRefusal.isEmpty())
+        return placeRefusal + QStringLiteral(" Nothing was saved there.");
+    return FolderPresence::writeRefusal(FolderPresence::Rows::Storage, path);
 }
 
 namespace {
@@ -193,6 +207,10 @@ std::optional<QString> PageBirth::folderRefusal(const QString &imagePath, Record
 {
     const QString pages = DataFolder::pagesFolder();
     if (PathFacts::isInside(imagePath, pages)) {
+        const std::optional<QString> linked = known(QStringLiteral("l") + QFileInfo(imagePath).absolutePath(),
+                                                    [&] { return FolderPresence::pageStoreLinkRefusal(imagePath); });
+        if (linked)
+            return linked;
         return known(QStringLiteral("f") + pages,
                      [&] { return FolderPresence::writeRefusal(FolderPresence::Rows::PageStore, pages); });
     }

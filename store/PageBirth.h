@@ -194,8 +194,11 @@ public:
     const QVector<Born> &born() const { return m_born; }
 
     // Why a cabinet takes no new page, or nothing when it does: its own
-    // storage folder is not there (FolderPresence), which a cabinet without
-    // one never is. Throws AppError.
+    // storage path is no place for pages (PageFileScope: the data folder,
+    // a folder holding it such as "/", its page folders, the home folder
+    // itself, or a path that is not absolute or holds "..") or its folder
+    // is not there (FolderPresence); a cabinet without one never refuses.
+    // Throws AppError.
     static std::optional<QString> storageRefusal(RecordId cabinetId);
     // The same before a command starts that would bring pages into the
     // cabinet of a folder or document, and, for a cabinet without a storage

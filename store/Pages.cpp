@@ -10,6 +10,7 @@
 
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
+#include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -327,21 +328,43 @@ bool pageExists(RecordId pageId)
     return !DbConnection::queryValue(QStringLiteral("SELECT PageId FROM Page WHERE PageId = ?"), {pageId}).isNull();
 }
 
-QStringList filesUnder(const QString &folder)
+namespace {
+
+// The folder part of a stored Filename, "/" included: what is left once
+// the characters of its last component are trimmed from its end.
+const QString kFolderOfFilename = QStringLiteral("rtrim(Filename, replace(Filename, '/', ''))");
+
+} // namespace
+
+QList<QPair<QString, qint64>> fileFolders()
 {
-    const QString prefix = PathFacts::withTrailingSlash(folder);
-    // A Filename not written clean ("//", "/./", "/../") may lie there
-    // too, spelled otherwise: the caller judges those by their clean path.
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT %1 FROM Page WHERE substr(%1, 1, length(?)) = ?"
-                       " OR instr(%1, '//') > 0 OR instr(%1, '/./') > 0 OR instr(%1, '/../') > 0"
-                       " ORDER BY PageId")
-            .arg(Column::Filename),
-        {prefix, prefix});
-    QStringList files;
-    files.reserve(rs.recordCount());
+        QStringLiteral("SELECT %1 AS Folder, COUNT(*) FROM Page WHERE Filename <> '' GROUP BY Folder")
+            .arg(kFolderOfFilename));
+    QList<QPair<QString, qint64>> folders;
+    folders.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
-        files.append(rs.value(row, 0).toString());
+        folders.append({rs.value(row, 0).toString(), rs.value(row, 1).toLongLong()});
+    return folders;
+}
+
+QVector<LookedFile> filesInFolders(const QStringList &folders, RecordId below, int limit)
+{
+    QVariantList binds{below};
+    for (const QString &folder : folders)
+        binds.append(folder);
+    binds.append(limit);
+    const Recordset rs = DbConnection::OpenRecordset(
+        QStringLiteral("SELECT PageId, Filename, FileSize, ShortcutYN FROM Page WHERE PageId < ? AND Filename <> ''"
+                       " AND %1 IN (%2) ORDER BY PageId DESC LIMIT ?")
+            .arg(kFolderOfFilename, placeholders(folders.size())),
+        binds);
+    QVector<LookedFile> files;
+    files.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        files.append({rs.value(row, 0).toLongLong(), rs.value(row, 1).toString(), rs.value(row, 2).toLongLong(),
+                      rs.value(row, 3).toString() == QLatin1String("Y")});
+    }
     return files;
 }
 
@@ -582,18 +605,18 @@ QList<PageFileRow> allPageFiles()
     return rows;
 }
 
-QVector<RecordId> storePagesBelow(RecordId below, int limit)
+QVector<LookedFile> storePagesBelow(RecordId below, int limit)
 {
     const Recordset rs = DbConnection::OpenRecordset(
-        QStringLiteral("SELECT p.PageId FROM Page p WHERE p.PageId < ? AND COALESCE(%1, '') = ''"
+        QStringLiteral("SELECT p.PageId, p.FileSize FROM Page p WHERE p.PageId < ? AND COALESCE(%1, '') = ''"
                        " ORDER BY p.PageId DESC LIMIT ?")
             .arg(pageColumnOrNull(Column::Filename)),
         {below, limit});
-    QVector<RecordId> ids;
-    ids.reserve(rs.recordCount());
+    QVector<LookedFile> pages;
+    pages.reserve(rs.recordCount());
     for (int row = 0; row < rs.recordCount(); ++row)
-        ids.append(rs.value(row, 0).toLongLong());
-    return ids;
+        pages.append({rs.value(row, 0).toLongLong(), QString(), rs.value(row, 1).toLongLong(), false});
+    return pages;
 }
 
 qint64 countStorePages()
@@ -601,6 +624,25 @@ qint64 countStorePages()
     return DbConnection::queryValue(
                QStringLiteral("SELECT COUNT(*) FROM Page p WHERE COALESCE(%1, '') = ''")
                    .arg(pageColumnOrNull(Column::Filename)))
+        .toLongLong();
+}
+
+qint64 recordedFileSize(RecordId pageId)
+{
+    return DbConnection::queryValue(QStringLiteral("SELECT FileSize FROM Page WHERE PageId = ?"), {pageId})
+        .toLongLong();
+}
+
+qint64 countStorePagesInBucket(qint64 key)
+{
+    // The ids of ten digits or fewer of that thousand, and the longer ones
+    // whose first seven digits are the key.
+    return DbConnection::queryValue(
+               QStringLiteral("SELECT COUNT(*) FROM Page p WHERE (p.PageId BETWEEN ? AND ?"
+                              " OR (p.PageId >= 10000000000 AND substr(CAST(p.PageId AS TEXT), 1, 7) = ?))"
+                              " AND COALESCE(%1, '') = ''")
+                   .arg(pageColumnOrNull("Filename")),
+               {key * 1000, key * 1000 + 999, PageBuckets::nameOf(key)})
         .toLongLong();
 }
 

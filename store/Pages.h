@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -128,16 +129,34 @@ void insertPageWithId(RecordId pageId, const NewPage &page);
 RecordId NextPageId();
 // True when the page has a row. Throws AppError.
 bool pageExists(RecordId pageId);
-// The stored Filenames of every page, shortcuts included, that begin with
-// folder's path and "/", and those not written clean (with "//", "/./" or
-// "/../"), which may name a file there too; in PageId order. Throws
+// The folders stored Filenames spell (the text up to and with the last
+// "/", as stored), each with how many pages, shortcuts included, name a
+// file in it. Throws AppError.
+QList<QPair<QString, qint64>> fileFolders();
+// A page's file as a look for it needs it: where it is, and the size its
+// row records (0 for none).
+struct LookedFile
+{
+    RecordId pageId = 0;
+    QString filename;      // "" for the page store
+    qint64 fileSize = 0;
+    bool shortcut = false;
+};
+// The pages, shortcuts included, whose Filename spells one of folders (as
+// fileFolders gives them), below the id given, newest first, at most limit
+// of them. Throws AppError.
+QVector<LookedFile> filesInFolders(const QStringList &folders, RecordId below, int limit);
+// The pages in the page store (no Filename) below the id given, newest
+// first, at most limit of them; how many there are, of all or of those
+// whose image lies in the bucket folder of key (PageBuckets). Throw
 // AppError.
-QStringList filesUnder(const QString &folder);
-// The ids of pages in the page store (no Filename) below the id given,
-// newest first, at most limit of them; and how many there are. Throw
-// AppError.
-QVector<RecordId> storePagesBelow(RecordId below, int limit);
+QVector<LookedFile> storePagesBelow(RecordId below, int limit);
 qint64 countStorePages();
+qint64 countStorePagesInBucket(qint64 key);
+// The FileSize a page's row records; 0 for none, or no row. Asked of the
+// few files a presence check looks at, not read with every row. Throws
+// AppError.
+qint64 recordedFileSize(RecordId pageId);
 // The PageId of the document's page with this Name (compared exactly), or
 // 0 when it has none. Throws AppError.
 RecordId findPageByName(RecordId documentId, const QString &name);

@@ -4,6 +4,7 @@
 #include "core/RecordId.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "platform/PathFacts.h"
 #include "platform/StoreTempSweep.h"
 #include "store/PageFileScope.h"
 #include "store/PagePaths.h"
@@ -78,12 +79,15 @@ QString unlinked(const QString &path)
 }
 
 // The default store's thumbnail is made from the page id and is the
-// page's own; one a stored Filename names must pass the containment rule.
+// page's own, but for one behind a bucket folder of "Thumbs" that is a
+// link: nothing is filed through such a link, so nothing is deleted
+// through it either. One a stored Filename names must pass the
+// containment rule.
 bool ownThumbnail(const PageFileScope &scope, const QString &thumb, const QString &filename,
                   const QString &storagePath)
 {
     if (filename.isEmpty())
-        return true;
+        return PathFacts::kindOf(QFileInfo(thumb).path()) != PathFacts::Kind::Link;
     const QString why = scope.refusal(thumb, storagePath);
     if (!why.isEmpty() && QFileInfo::exists(thumb))
         qCWarning(lcTools) << "kept" << thumb << ":" << why;

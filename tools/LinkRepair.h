@@ -27,10 +27,14 @@ inline const QString FiledDocumentPrefix = QStringLiteral("Page files found ");
 // Missing files: a page whose file is missing is deleted only when the
 // folder it should lie in is there (FolderPresence): the page store
 // ("Pages", a link to it followed) for its pages, and the folder of the
-// file for every other page, storage pages and shortcuts alike. A folder
-// that is missing, cannot be looked into, or holds none of the files its
-// rows name (an unmounted disk's empty mount point) keeps all of its rows,
-// which are counted as skipped.
+// file for every other page, storage pages and shortcuts alike, counted by
+// where the folder leads; a bucket folder of "Pages" that is a link is a
+// folder of its own, judged by its rows. A folder that is missing, cannot
+// be looked into, or holds none of the files its rows name as their own
+// (of the name and the recorded size: an unmounted disk's empty mount
+// point, another archive's disk) keeps all of its rows, which are counted
+// as skipped. No thumbnail is deleted through a bucket folder of "Thumbs"
+// that is a link.
 //
 // Files no row names: a file of a bucket folder of "Pages" named "<id>" or
 // "<id>.<extension>" after a page id of that bucket, and a file "<id>.jpg"

@@ -66,6 +66,23 @@ bool isProgramFolder(const FolderEntry &entry, const QString &folderName)
     return PageBuckets::isName(bytesOf(entry));
 }
 
+// The program's own marker in a "Thumbs" it emptied: not the user's.
+bool isEmptiedMarker(const FolderEntry &entry, const QString &folderName)
+{
+    return folderName == DataFolder::ThumbsFolderName && entry.kind == FolderEntry::Kind::Other
+        && entry.name == DataFolder::EmptiedMarkerName;
+}
+
+// Before a sweep empties "Thumbs": a linked one keeps taking thumbnails
+// once emptied (FolderPresence). Throws the failure.
+void markEmptied(const QString &folderName)
+{
+    if (folderName != DataFolder::ThumbsFolderName)
+        return;
+    if (std::optional<AppError> failure = FolderPresence::markThumbsEmptied())
+        throw *failure;
+}
+
 // Deletes the "*.jpg" files (any letter case) of one bucket folder; links
 // stay, they are not the program's. False on a stop request; a folder that
 // cannot be read or a file that cannot be deleted is thrown.
@@ -165,7 +182,10 @@ void sweepBucket(const QString &folderName, const FolderListing &store, const QS
 bool emptyStoreFolder(const FolderListing &store, const QString &folderName, ToolResult &result, QStringList &kept)
 {
     try {
+        markEmptied(folderName);
         for (const FolderEntry &entry : store.entries) {
+            if (isEmptiedMarker(entry, folderName))
+                continue;
             if (!isProgramFolder(entry, folderName)) {
                 kept.append(folderName + QLatin1Char('/') + entry.name);
                 continue;
@@ -233,16 +253,18 @@ int countSwept(const FolderListing &store, const QString &folderName)
                              [&](const FolderEntry &e) { return isProgramFolder(e, folderName); }));
 }
 
-// Why the page store may not be emptied now, or nothing: "Pages" is a
-// link (a store moved to another disk) to a folder that holds none of the
-// files its rows name, the empty mount point of a disk that is not
-// connected or another disk in its place. With the database gone, every
+// Why the page store may not be emptied now, or nothing: "Pages", a link
+// (a store moved to another disk) or a folder (a mount point), leads to a
+// folder that holds none of the files its rows name as theirs, the empty
+// mount point of a disk that is not connected or another disk in its
+// place (another archive's store, whose ids are this one's too). With the database gone, every
 // page file on that disk would come back as a page once it is connected.
 // Asked only of a database that opens; throws AppError.
 std::optional<QString> absentPageStore()
 {
     const QString pages = DataFolder::pagesFolder();
-    if (PathFacts::kindOf(pages) != PathFacts::Kind::Link || !QFileInfo(pages).isDir())
+    const PathFacts::Kind kind = PathFacts::kindOf(pages);
+    if (!QFileInfo(pages).isDir())
         return std::nullopt;
     QString unusable;
     if (!ToolsFiles::OpenToolsDatabase(&unusable))
@@ -257,9 +279,14 @@ std::optional<QString> absentPageStore()
     DbConnection::close();
     if (FolderPresence::isThere(pages, count))
         return std::nullopt;
-    return FolderPresence::pageStoreMessage(PathFacts::resolvedPath(pages), count.named)
-        + QStringLiteral(" Nothing was deleted. If that disk is lost for good, remove the link \"%1\" and start over"
-                         " again.")
+    const QString message = FolderPresence::pageStoreMessage(PathFacts::resolvedPath(pages), count.named)
+        + QStringLiteral(" Nothing was deleted.");
+    if (kind == PathFacts::Kind::Link)
+        return message
+            + QStringLiteral(" If that disk is lost for good, remove the link \"%1\" and start over again.").arg(pages);
+    return message
+        + QStringLiteral(" If those files are lost for good, remove the folder \"%1\" once it is empty and start"
+                         " over again.")
               .arg(pages);
 }
 
@@ -288,6 +315,7 @@ bool DeletePageFiles(const QString &folderName, ToolResult &result, bool cancell
         return false;
     }
     try {
+        markEmptied(folderName);
         for (const FolderEntry &entry : store.entries) {
             if (!isProgramFolder(entry, folderName))
                 continue;

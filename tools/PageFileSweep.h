@@ -64,9 +64,12 @@ QString databaseQuestion();
 // killed write left, then the bucket folder when that left it empty; and
 // the staging folders of a killed import. Then the journal files and last the database, whatever it is:
 // the window asks first (databaseQuestion). Refuses while vlm runs, and,
-// deleting nothing, while "Pages" is a link to a folder that holds none of
-// the files of the database's pages there (a disk that is not connected,
-// or another disk in its place): the warning names the folder. A store
+// deleting nothing, while "Pages" (a link or a folder) leads to a folder
+// that holds none of the files of the database's pages there as theirs (a
+// disk that is not connected, or another disk in its place): the warning
+// names the folder. A "Thumbs" that is a link gets the program's marker
+// before it is emptied (FolderPresence::markThumbsEmptied), so that it
+// takes thumbnails again; the marker is not named among the files left. A store
 // folder that cannot be looked into is reported ("DeletePageFiles Error
 // #<n> - <description>") before anything is deleted. A page file that
 // cannot be deleted is reported the same way and keeps the database; a

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/PathFacts.h"
 #include "store/FolderPresence.h"
 
 namespace RepairJudging {
@@ -15,7 +16,7 @@ void judgePageStore(const Matched &matched, const RepairMatching::StoreFolder &p
 {
     const qint64 named = matched.storeFound + matched.storeMissing.size();
     judged.pageStoreThere =
-        pages.looked() && FolderPresence::isThere(pages.listing.path, {named, matched.storeFound});
+        pages.looked() && FolderPresence::isThere(pages.listing.path, {named, matched.storeOwn ? 1 : 0});
     if (judged.pageStoreThere || matched.storeMissing.isEmpty()) {
         judged.gone = matched.storeMissing;
     } else {
@@ -33,6 +34,23 @@ void judgePageStore(const Matched &matched, const RepairMatching::StoreFolder &p
     }
 }
 
+// A bucket folder that is a link is judged by its own rows: while it is
+// not there they are kept, and nothing through it is deleted.
+void judgeLinkedBuckets(const Matched &matched, Judged &judged)
+{
+    for (const RepairMatching::LinkedBucket &link : matched.linkedBuckets) {
+        if (FolderPresence::isThere(link.path, {link.named, link.own})) {
+            judged.gone += link.missing;
+            continue;
+        }
+        judged.skipped += link.missing.size();
+        // A link to a disk that is gone says nothing, as a missing folder.
+        if (QFileInfo(link.path).isDir())
+            judged.unavailable.append(
+                FolderPresence::pageStoreMessage(PathFacts::resolvedPath(link.path), link.named));
+    }
+}
+
 } // namespace
 
 Judged judge(const Matched &matched, const RepairMatching::StoreFolder &pages)
@@ -40,6 +58,7 @@ Judged judge(const Matched &matched, const RepairMatching::StoreFolder &pages)
     Judged judged;
     judged.skipped = matched.skipped;
     judgePageStore(matched, pages, judged);
+    judgeLinkedBuckets(matched, judged);
     for (const QString &folder : matched.folderOrder) {
         const NamedFolder &place = matched.folders.value(folder);
         if (place.missing.isEmpty())

@@ -157,39 +157,66 @@ bool named(const BucketRows &rows, const QSet<QString> &filenames, const BucketF
     return owner && !owner->filename.isEmpty() && PathFacts::sameFile(owner->filename, path);
 }
 
-// Whether each row of a bucket finds its image; false when stopped.
+// Whether the file found for a row is its own, by the size its row
+// records. Asked only until a folder's first own file is found: the size
+// is read then, not with every row.
+bool isOwnFile(FolderPresence::FileProbe &probe, const QString &path, const Pages::PageFileRow &row)
+{
+    return probe.isOwn(path, FolderPresence::ownSize(Pages::recordedFileSize(row.pageId), row.shortcut, row.filename));
+}
+
+// Whether each row of a bucket finds its image; false when stopped. The
+// rows of a bucket that is a link are matched through it, as a path is
+// opened, and kept apart: it is a folder of its own.
 bool matchBucketRows(const Rows &rows, const QVector<int> &rowsHere, Bucket bucket, const BucketFiles &files,
                      Matched &out)
 {
-    // A linked bucket is no place for new files, but its pages' files are
-    // looked for through it, as a path is opened.
     const bool linked = bucket == Bucket::Link;
+    LinkedBucket link;
+    link.path = files.path;
     const bool unlooked = files.failed() || (linked && !QFileInfo(files.path).isDir());
+    FolderPresence::FileProbe probe;
     for (const int i : rowsHere) {
         if (stopped())
             return false;
         Progress::AdvanceProgress(kScanText);
+        ++link.named;
         // A store or bucket that could not be looked into is not empty.
         if (unlooked) {
-            ++out.skipped;
+            if (linked)
+                link.missing.append(i);
+            else
+                ++out.skipped;
             continue;
         }
-        const RecordId id = rows.at(i).pageId;
+        const Pages::PageFileRow &row = rows.at(i);
         bool found = false;
         if (linked) {
-            found = QFileInfo::exists(PagePaths::GetDefaultPageFilePath(id));
+            const QString path = PagePaths::GetDefaultPageFilePath(row.pageId);
+            found = probe.exists(path);
+            if (found && link.own == 0 && isOwnFile(probe, path, row))
+                link.own = 1;
         } else {
-            const auto [first, end] = files.of(id);
+            const auto [first, end] = files.of(row.pageId);
             for (auto f = first; f != end && !found; ++f) {
-                if (isImageName(f->name))
-                    found = f->kind != Kind::Link || QFileInfo::exists(files.pathOf(*f));
+                if (!isImageName(f->name))
+                    continue;
+                found = f->kind != Kind::Link || QFileInfo::exists(files.pathOf(*f));
+                if (found && !out.storeOwn)
+                    out.storeOwn = isOwnFile(probe, files.pathOf(*f), row);
             }
         }
-        if (found)
+        if (linked) {
+            if (!found)
+                link.missing.append(i);
+        } else if (found) {
             ++out.storeFound;
-        else
+        } else {
             out.storeMissing.append(i);
+        }
     }
+    if (linked && link.named > 0)
+        out.linkedBuckets.append(link);
     return true;
 }
 
@@ -297,7 +324,10 @@ bool matchElsewhere(const Rows &rows, const QVector<int> &elsewhere, Matched &ou
         if (!page.shortcut)
             ++it->storagePages;
         const bool found = probe.exists(path);
-        out.tally.add(path, found);
+        // Whether it is the row's own is asked until the folder's first.
+        const bool own = found && !it->ownFound && isOwnFile(probe, path, page);
+        it->ownFound = it->ownFound || own;
+        out.tally.add(path, own);
         if (!found)
             it->missing.append(i);
     }

@@ -55,6 +55,17 @@ struct NamedFolder
 {
     qint64 storagePages = 0;  // its rows that are not shortcuts
     QVector<int> missing;     // rows whose file is not there
+    bool ownFound = false;    // one of its rows' own files was found
+};
+
+// A bucket folder of "Pages" that is a link: a folder of its own, judged
+// by its rows alone.
+struct LinkedBucket
+{
+    QString path;              // the link, in "Pages"
+    qint64 named = 0;          // its rows
+    qint64 own = 0;            // those whose own file was found (counted up to the first)
+    QVector<int> missing;      // those whose file is not there, or all when it leads to no folder
 };
 
 // What the matching found. Rows are given by their index in the rows
@@ -62,9 +73,11 @@ struct NamedFolder
 struct Matched
 {
     bool completed = true;             // false when stopped
-    int skipped = 0;                   // page-store rows in a bucket that could not be looked into
+    int skipped = 0;                   // page-store rows in a bucket folder that could not be looked into
     qint64 storeFound = 0;             // the page store's rows whose file is there
+    bool storeOwn = false;             // one of those files is its row's own
     QVector<int> storeMissing;         // and those whose file is not
+    QVector<LinkedBucket> linkedBuckets;  // the bucket folders of "Pages" that are links
     QHash<QString, NamedFolder> folders;
     QStringList folderOrder;           // the folders in the order first met
     FolderPresence::Tally tally;       // the rows with a Filename, by where their files lie

@@ -5,6 +5,7 @@
 #include "store/FolderPresence.h"
 #include "store/PagePaths.h"
 #include "store/Pages.h"
+#include "store/RecordRules.h"
 #include "tests/support/BirthTrace.h"
 #include "tests/support/PageFixture.h"
 #include "tests/support/RecordFixture.h"
@@ -415,6 +416,14 @@ private Q_SLOTS:
         QTest::newRow("store: missing, pages there") << "store" << "missing" << "store";
         QTest::newRow("store: missing, no pages yet") << "store" << "new missing" << "";
         QTest::newRow("store: one of its pages present") << "store" << "present" << "";
+        // Another disk whose files share the pages' names, not their sizes.
+        QTest::newRow("storage: another disk's files of its pages' names") << "storage" << "foreign" << "storage";
+        QTest::newRow("store: another archive's files of its ids") << "store" << "foreign" << "store";
+        // One folder, its rows spelled otherwise: the other cabinet's pages
+        // under the disk the new page's cabinet reaches by a link.
+        QTest::newRow("storage: a link to a folder of another cabinet's pages") << "storage" << "link" << "storage";
+        QTest::newRow("store: the new page's bucket folder a link") << "store" << "linked bucket" << "link";
+        QTest::newRow("storage: the data folder's parent") << "storage" << "parent" << "place";
     }
     void folderMustBeThere()
     {
@@ -424,18 +433,40 @@ private Q_SLOTS:
         const QString disk = scratch(QStringLiteral("disk-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
         QDir(disk).removeRecursively();
         const bool storage = place == "storage";
-        const QString folder = storage ? (state == "new gone" ? disk + "/Scans" : disk) : DataFolder::pagesFolder();
+        const QString parent = QFileInfo(DataFolder::path()).absolutePath();
+        const QString folder = !storage ? DataFolder::pagesFolder()
+            : state == "new gone"       ? disk + "/Scans"
+            : state == "link"           ? disk + "-link"
+            : state == "parent"         ? parent
+                                        : disk;
         QDir(DataFolder::pagesFolder()).removeRecursively();
+        QFile::remove(disk + "-link");
+        if (state == "link")
+            QVERIFY(QFile::link(disk, folder));
         const RecordId documentId =
             storage ? RecordFixture::documentInStorage(folder) : RecordFixture::documentInNewFolder();
+        // The pages lie where the folder leads, in another cabinet's rows.
+        const RecordId pagesIn = state == "link" ? RecordFixture::documentInStorage(disk, "Spelled") : documentId;
         QStringList pages;
-        if (!state.startsWith("new")) {
-            for (int n = 1; n <= 3; ++n)
-                pages << PagePaths::GetPageFilePath(storage ? RecordFixture::linkedPage(documentId, folder + QStringLiteral("/scan%1.jpg").arg(n))
-                                                            : RecordFixture::linkedPage(documentId));
+        if (!state.startsWith("new") && state != "parent" && state != "linked bucket") {
+            for (int n = 1; n <= 3; ++n) {
+                const QString file = disk + QStringLiteral("/scan%1.jpg").arg(n);
+                const RecordId id = storage ? RecordFixture::linkedPage(pagesIn, file) : RecordFixture::linkedPage(pagesIn);
+                pages << PagePaths::GetPageFilePath(id);
+                // Files of these names and another size: not the pages' own.
+                if (state == "foreign") {
+                    DbConnection::execute("UPDATE Page SET FileSize = 900 WHERE PageId = ?", {id});
+                    TestFiles::writeFile(pages.last(), "another disk's file");
+                }
+            }
         }
-        if (state == "empty" && storage)
-            QVERIFY(QDir().mkpath(folder));
+        if (state == "linked bucket") {
+            QVERIFY(QDir().mkpath(disk) && QDir().mkpath(folder));
+            TestFiles::writeFile(disk + "/5.jpg", "a page of the bucket's disk");
+            QVERIFY(QFile::link(disk, folder + "/0000000"));
+        }
+        if ((state == "empty" || state == "link") && storage)
+            QVERIFY(QDir().mkpath(disk));
         if (state == "empty" && !storage)
             QVERIFY(QDir().mkpath(disk) && QFile::link(disk, folder));
         if (state == "others")
@@ -457,17 +488,25 @@ private Q_SLOTS:
             QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
             QCOMPARE(e.code, int(ErrorCode::StorageUnavailable));
             // Named where the link leads, the disk's own path.
-            const QString shown = storage || state != "empty" ? folder : disk;
+            const QString shown = (storage || state != "empty") && state != "link" ? folder : disk;
             const QString nothing = QStringLiteral(" Nothing was saved there.");
             if (refusal == "storage")
                 QCOMPARE(e.text, FolderPresence::storageMessage(shown, 3) + nothing);
             else if (refusal == "store")
                 QCOMPARE(e.text, FolderPresence::pageStoreMessage(shown, 3) + nothing);
+            else if (refusal == "link")
+                QVERIFY2(e.text.startsWith("The page folder \"" + folder + "/0000000\" is a link"), qPrintable(e.text));
+            else if (refusal == "place")
+                QCOMPARE(e.text, RecordRules::storagePlaceMessage(PageFileScope::Place::HoldsDataFolder) + nothing);
             else
                 QVERIFY2(e.text.startsWith("The folder \"" + folder + "\" cannot be made"), qPrintable(e.text));
             // Nothing made, nothing written.
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-            QCOMPARE(QFileInfo(folder).isDir(), state == "empty" || state == "others");
+            QCOMPARE(QFileInfo(folder).isDir(),
+                     state == "empty" || state == "others" || state == "foreign" || state == "link"
+                         || state == "linked bucket" || state == "parent");
+            if (state == "linked bucket")
+                QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"5.jpg"});
             if (state == "new gone")
                 QVERIFY(!QFileInfo::exists(disk));
         }

@@ -714,17 +714,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("place");        // "storage" or "store"
         QTest::addColumn<QStringList>("foreign");  // the other disk's files, below its root
         QTest::addColumn<QString>("note");         // the report's line on the place, "%" the place
+        QTest::addColumn<int>("size");             // the rows' FileSize, 0 for none
+        QTest::addColumn<int>("skipped");          // rows kept whose file is missing
+        QTest::addColumn<int>("left");             // the other disk's files no row names
         QTest::newRow("another disk at a storage folder")
             << "storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
-            << "The storage folder \"%\" holds none of the 2 pages filed there: is its disk connected?";
+            << "The storage folder \"%\" holds none of the 2 pages filed there: is its disk connected?" << 0 << 2 << 3;
         // One cabinet spells the folder, another reaches it by a link and
         // has the pages: its rows count all the same.
         QTest::newRow("another disk at a storage folder two cabinets spell")
             << "twin storage" << QStringList{"1.jpg", "2.jpg", "12.jpg"}
-            << "The storage folder \"%-link\" holds none of the 2 pages filed there: is its disk connected?";
+            << "The storage folder \"%-link\" holds none of the 2 pages filed there: is its disk connected?" << 0 << 2
+            << 3;
         QTest::newRow("another archive's disk at the page store")
             << "store" << QStringList{"0000001/1500.jpg", "0000001/1501.jpg"}
-            << "The page folder \"%\" holds none of its 2 pages: is its disk connected?";
+            << "The page folder \"%\" holds none of its 2 pages: is its disk connected?" << 0 << 2 << 2;
+        // Its files share the names of the rows' files, not their sizes.
+        QTest::newRow("another disk sharing a page's name at a storage folder")
+            << "storage" << QStringList{"10.jpg", "20.jpg"}
+            << "The storage folder \"%\" holds none of the 2 pages filed there: is its disk connected?" << 123456 << 1
+            << 1;
+        QTest::newRow("another archive's store sharing a page id")
+            << "store" << QStringList{"0000000/1.jpg", "0000000/9.jpg"}
+            << "The page folder \"%\" holds none of its 1 pages: is its disk connected?" << 123456 << 1 << 1;
     }
     // Another disk mounted where the archive's folder belongs holds none of
     // the files its rows name: its rows are kept, and its own files are
@@ -735,6 +747,9 @@ private Q_SLOTS:
         QFETCH(QString, place);
         QFETCH(QStringList, foreign);
         QFETCH(QString, note);
+        QFETCH(int, size);
+        QFETCH(int, skipped);
+        QFETCH(int, left);
         TestEnvironment::openFreshDatabase();
         const QString disk = TestEnvironment::root() + "/other-disk";
         QDir(disk).removeRecursively();
@@ -759,6 +774,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(disk, DataFolder::pagesFolder()));
             folder = DataFolder::pagesFolder();
         }
+        if (size > 0)
+            DbConnection::execute("UPDATE Page SET FileSize = ?", {size});
         DbConnection::close();
         for (const QString &file : foreign) {
             QVERIFY(QDir().mkpath(QFileInfo(disk + "/" + file).path()));
@@ -766,12 +783,12 @@ private Q_SLOTS:
         }
         const QStringList before = treeOf(disk);
 
-        const QString left = QStringLiteral("\n%1 page files without a page were left in \"%2\": the folder holds"
-                                            " none of its pages' files, so it may be another disk.")
-                                 .arg(foreign.size())
-                                 .arg(folder);
+        const QString leftText = (left == 1 ? QStringLiteral("\n1 page file without a page was left")
+                                            : QStringLiteral("\n%1 page files without a page were left").arg(left))
+            + QStringLiteral(" in \"%1\": the folder holds none of its pages' files, so it may be another disk.")
+                  .arg(folder);
         QCOMPARE(LinkRepair::FixBrokenLinks().texts(),
-                 QStringList{report(0, 2) + "\n" + QString(note).replace("%", folder) + left});
+                 QStringList{report(0, skipped) + "\n" + QString(note).replace("%", folder) + leftText});
         QVERIFY(!QFileInfo::exists(disk + "/Thumbs"));
         QCOMPARE(treeOf(disk), before);
         QVERIFY(!QFileInfo::exists(DataFolder::thumbsFolder() + "/0000001"));
@@ -813,6 +830,11 @@ private Q_SLOTS:
         QTest::newRow("page store: a link to an absent disk") << "store" << "absent link" << "" << true;
         QTest::newRow("shortcuts: an empty mount point") << "shortcuts" << "empty" << "" << false;
         QTest::newRow("shortcuts: missing") << "shortcuts" << "missing" << "" << false;
+        // A bucket folder of the page store that is a link: its own folder,
+        // whatever the other buckets hold.
+        QTest::newRow("linked bucket: an empty mount point")
+            << "bucket" << "empty" << "The page folder \"%\" holds none of its 10 pages: is its disk connected?"
+            << false;
     }
     // A place that holds none of the files its rows name (the empty mount
     // point of a disk that is not connected, a missing folder, a link to a
@@ -825,7 +847,10 @@ private Q_SLOTS:
         QFETCH(QString, note);
         QFETCH(bool, warned);
         TestEnvironment::openFreshDatabase();
-        const QString folder = place == "store" ? DataFolder::pagesFolder() : DataFolder::path() + "-disk";
+        const bool store = place == "store" || place == "bucket";
+        const QString folder = place == "store"  ? DataFolder::pagesFolder()
+            : place == "bucket"                  ? TestEnvironment::root() + "/bucket-disk"
+                                                 : DataFolder::path() + "-disk";
         const int cab = RecordFixture::cabinet("On a disk");
         if (place == "storage")
             RecordFixture::setStorageFolder(cab, folder);
@@ -837,10 +862,16 @@ private Q_SLOTS:
                 : place == "shortcuts"
                 ? int(RecordFixture::insert("INSERT INTO Page (DocumentId, PageNumber, Filename, ShortcutYN)"
                                             " VALUES (?, 0, ?, 'Y')", {doc, file}))
+                : place == "bucket" ? int(RecordFixture::pageRow(doc, {{"PageId", 1000 + i}}))
                 : linkedPage(doc);
             pages.append(id);
-            if (place == "store")
+            if (store)
                 TestFiles::writeFile(PagePaths::GetDefaultThumbFilePath(id), "thumb");
+        }
+        // The page store itself is there: another page's file is.
+        if (place == "bucket") {
+            lay(QStringLiteral("Pages/0000000/%1.jpg").arg(RecordFixture::pageRow(doc, {{"PageId", 1}})));
+            QVERIFY(QFile::link(folder, data("Pages/0000001")));
         }
         DbConnection::close();
         // A thumbnail whose page has no row: its image may be on the disk.
@@ -863,10 +894,11 @@ private Q_SLOTS:
         for (int id : pages)
             QVERIFY(exists("Page", id));
         DbConnection::close();
-        if (place == "store") {
+        if (store) {
             for (int id : pages)
                 QVERIFY(QFile::exists(PagePaths::GetDefaultThumbFilePath(id)));
-            QVERIFY(QFile::exists(data("Thumbs/0000000/99.jpg")));
+            if (place == "store")
+                QVERIFY(QFile::exists(data("Thumbs/0000000/99.jpg")));
         }
         // Nothing is made in the place either.
         if (state == "empty")

@@ -1,5 +1,6 @@
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
+#include "store/FolderPresence.h"
 #include "store/Startup.h"
 #include "tests/support/CancellingProgressView.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -105,14 +106,15 @@ QString outside(const QString &name)
 // The store folder of that name moved to another disk, a link left in its
 // place: what a user who moved the store to a larger disk has. A bucket
 // with one image or thumbnail and the database beside it.
-QString layOutLinkedStore(const QString &folder)
+QString layOutLinkedStore(const QString &folder, bool mine = true)
 {
     TestEnvironment::openFreshDatabase();
     DbConnection::close();
     const QString disk = outside(QStringLiteral("disk-") + folder);
     QDir(disk).mkpath(QStringLiteral("0000000"));
     TestFiles::write(disk + "/0000000/1.jpg", "image");
-    TestFiles::writeFile(disk + "/My scans/letter.tif", "mine");
+    if (mine)
+        TestFiles::writeFile(disk + "/My scans/letter.tif", "mine");
     QFile::link(disk, data(folder));
     return disk;
 }
@@ -322,26 +324,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("completion");
+        QTest::addColumn<bool>("mine");  // the user's folder lies on the disk too
         const QString kept = "'Start over' complete.\nVellumark did not make these, so they were left in place: ";
-        QTest::newRow("start over, linked Pages") << "start over" << "Pages" << kept + "\"Pages/My scans\".";
-        QTest::newRow("start over, linked Thumbs") << "start over" << "Thumbs" << kept + "\"Thumbs/My scans\".";
-        QTest::newRow("delete thumbnails, linked Thumbs") << "thumbnails" << "Thumbs" << "Delete thumbnails complete.";
+        QTest::newRow("start over, linked Pages") << "start over" << "Pages" << kept + "\"Pages/My scans\"." << true;
+        QTest::newRow("start over, linked Thumbs") << "start over" << "Thumbs" << kept + "\"Thumbs/My scans\"."
+                                                   << true;
+        QTest::newRow("delete thumbnails, linked Thumbs") << "thumbnails" << "Thumbs" << "Delete thumbnails complete."
+                                                          << true;
+        // Emptied of all it held: it still takes thumbnails.
+        QTest::newRow("start over, linked Thumbs of thumbnails alone") << "start over" << "Thumbs"
+                                                                        << "'Start over' complete." << false;
+        QTest::newRow("delete thumbnails, linked Thumbs of thumbnails alone")
+            << "thumbnails" << "Thumbs" << "Delete thumbnails complete." << false;
     }
     void linkedStoreEmptiedThroughTheLink()
     {
         QFETCH(QString, tool);
         QFETCH(QString, folder);
         QFETCH(QString, completion);
+        QFETCH(bool, mine);
         TestEnvironment::freshDataFolder();
-        const QString disk = layOutLinkedStore(folder);
+        const QString disk = layOutLinkedStore(folder, mine);
         const ToolResult r = tool == "start over" ? PageFileSweep::StartOver() : PageFileSweep::DeleteThumbnails();
         QCOMPARE(r.texts(), QStringList{completion});
         QVERIFY(!QFile::exists(disk + "/0000000/1.jpg"));
         QCOMPARE(QFile::exists(disk + "/0000000"), false);
         QVERIFY(QFileInfo(data(folder)).isSymLink());
         QVERIFY(QFileInfo(disk).isDir());
-        QCOMPARE(TestFiles::read(disk + "/My scans/letter.tif"), QByteArray("mine"));
+        if (mine)
+            QCOMPARE(TestFiles::read(disk + "/My scans/letter.tif"), QByteArray("mine"));
         QCOMPARE(QFile::exists(data("vlm.mdb")), tool != "start over");
+        if (folder != "Thumbs")
+            return;
+        // The program emptied it: thumbnails are made there again, and a
+        // second run names nothing left of the user's.
+        const std::optional<QString> refusal = FolderPresence::thumbnailRefusal(data("Thumbs/0000000/1.jpg"));
+        QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+        const ToolResult again = tool == "start over" ? PageFileSweep::StartOver() : PageFileSweep::DeleteThumbnails();
+        QCOMPARE(again.texts(), QStringList{completion});
     }
 
     // A link lying in a store folder is never followed, and never made by
@@ -451,10 +471,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");           // page-store rows, pages 1 and on
         QTest::addColumn<QStringList>("files");   // on the disk "Pages" leads to
         QTest::addColumn<bool>("refused");
-        QTest::newRow("an empty mount point") << 2 << QStringList{} << true;
-        QTest::newRow("another disk in its place") << 2 << QStringList{"0000001/1500.jpg"} << true;
-        QTest::newRow("its disk, one page there") << 2 << QStringList{"0000000/2.jpg"} << false;
-        QTest::newRow("an empty disk, no pages yet") << 0 << QStringList{} << false;
+        QTest::addColumn<int>("size");            // the rows' FileSize, 0 for none
+        QTest::addColumn<bool>("linked");         // "Pages" a link, else a folder (a mount point)
+        QTest::newRow("an empty mount point") << 2 << QStringList{} << true << 0 << true;
+        QTest::newRow("another disk in its place") << 2 << QStringList{"0000001/1500.jpg"} << true << 0 << true;
+        QTest::newRow("its disk, one page there") << 2 << QStringList{"0000000/2.jpg"} << false << 0 << true;
+        QTest::newRow("an empty disk, no pages yet") << 0 << QStringList{} << false << 0 << true;
+        QTest::newRow("its disk, its page's size") << 2 << QStringList{"0000000/2.jpg"} << false << 4 << true;
+        QTest::newRow("another archive's store sharing its ids")
+            << 2 << QStringList{"0000000/1.jpg", "0000000/2.jpg", "0000000/9.jpg"} << true << 900 << true;
+        QTest::newRow("a plain mount point, empty") << 2 << QStringList{} << true << 0 << false;
     }
     // "Pages" linked to a disk that holds none of its pages' files (the
     // disk not connected): the database, which names those files, and
@@ -464,18 +490,24 @@ private Q_SLOTS:
         QFETCH(int, pages);
         QFETCH(QStringList, files);
         QFETCH(bool, refused);
+        QFETCH(int, size);
+        QFETCH(bool, linked);
         TestEnvironment::openFreshDatabase();
         const RecordId doc = RecordFixture::documentInNewFolder();
-        for (int i = 0; i < pages; ++i)
-            RecordFixture::linkedPage(doc);
+        for (int i = 0; i < pages; ++i) {
+            const RecordId page = RecordFixture::linkedPage(doc);
+            if (size > 0)
+                DbConnection::execute("UPDATE Page SET FileSize = ? WHERE PageId = ?", {size, page});
+        }
         DbConnection::close();
-        const QString disk = TestEnvironment::root() + "/store-disk";
+        const QString disk = linked ? TestEnvironment::root() + "/store-disk" : data("Pages");
         QDir(disk).removeRecursively();
+        QDir(data("Pages")).removeRecursively();
         QVERIFY(QDir().mkpath(disk));
         for (const QString &file : files)
             TestFiles::writeFile(disk + "/" + file, "page");
-        QDir(data("Pages")).removeRecursively();
-        QVERIFY(QFile::link(disk, data("Pages")));
+        if (linked)
+            QVERIFY(QFile::link(disk, data("Pages")));
         TestFiles::writeFile(data("Thumbs/0000000/1.jpg"), "thumb");
 
         const ToolResult r = PageFileSweep::StartOver();
@@ -488,9 +520,12 @@ private Q_SLOTS:
         }
         QCOMPARE(r.entries.size(), 1);
         QCOMPARE(r.entries.first().kind, ToolResult::Kind::Warning);
+        const QString advice = linked ? "If that disk is lost for good, remove the link \"" + data("Pages")
+                                            + "\" and start over again."
+                                      : "If those files are lost for good, remove the folder \"" + data("Pages")
+                                            + "\" once it is empty and start over again.";
         QCOMPARE(r.texts().first(), "The page folder \"" + disk + "\" holds none of its 2 pages: is its disk connected?"
-                                    " Nothing was deleted. If that disk is lost for good, remove the link \""
-                                    + data("Pages") + "\" and start over again.");
+                                    " Nothing was deleted. " + advice);
         for (const QString &file : files)
             QVERIFY(QFile::exists(disk + "/" + file));
     }
