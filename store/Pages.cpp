@@ -11,7 +11,6 @@
 #include "core/RecordId.h"
 #include "platform/DbConnection.h"
 #include "platform/PageBuckets.h"
-#include "platform/PathFacts.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
