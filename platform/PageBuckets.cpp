@@ -55,17 +55,22 @@ std::pair<qint64, std::size_t> leadingId(std::string_view name)
 
 bool isTemporarySuffix(std::string_view rest)
 {
-    constexpr std::string_view infix = ".jpg.";
-    constexpr std::size_t letters = 6;
-    if (rest.size() != infix.size() + letters || rest.substr(0, infix.size()) != infix)
-        return false;
-    const std::string_view suffix = rest.substr(infix.size());
-    return std::all_of(suffix.cbegin(), suffix.cend(), isAsciiLetterOrDigit);
+    return PageBuckets::isTemporaryOf(rest, ".jpg");
 }
 
 } // namespace
 
 namespace PageBuckets {
+
+bool isTemporaryOf(std::string_view name, std::string_view file)
+{
+    constexpr std::size_t letters = 6;
+    if (file.empty() || name.size() != file.size() + 1 + letters || name.substr(0, file.size()) != file
+        || name[file.size()] != '.')
+        return false;
+    const std::string_view suffix = name.substr(file.size() + 1);
+    return std::all_of(suffix.cbegin(), suffix.cend(), isAsciiLetterOrDigit);
+}
 
 qint64 keyOf(qint64 pageId)
 {

@@ -54,6 +54,11 @@ struct FileName
 // is a copy's name, never a thumbnail's. With a key, a name of another
 // bucket's page is Other.
 FileName readFileName(std::string_view name);
+
+// True when name is file's name followed by a dot and six ASCII letters or
+// digits: what a replacing write of file killed before its rename leaves
+// beside it, in a bucket folder or anywhere else.
+bool isTemporaryOf(std::string_view name, std::string_view file);
 FileName readFileName(std::string_view name, qint64 key);
 
 } // namespace PageBuckets

@@ -100,14 +100,7 @@ bool StoreTempSweep::isTemporaryName(std::string_view name)
 
 bool StoreTempSweep::isTemporaryOf(std::string_view name, std::string_view file)
 {
-    if (file.empty() || name.size() != file.size() + 7 || name.substr(0, file.size()) != file
-        || name[file.size()] != '.')
-        return false;
-    for (char c : name.substr(file.size() + 1)) {
-        if (!isLetterOrDigit(c))
-            return false;
-    }
-    return true;
+    return PageBuckets::isTemporaryOf(name, file);
 }
 
 int StoreTempSweep::removeTemporariesBeside(const QStringList &files)

@@ -640,7 +640,7 @@ qint64 countStorePagesInBucket(qint64 key)
                QStringLiteral("SELECT COUNT(*) FROM Page p WHERE (p.PageId BETWEEN ? AND ?"
                               " OR (p.PageId >= 10000000000 AND substr(CAST(p.PageId AS TEXT), 1, 7) = ?))"
                               " AND COALESCE(%1, '') = ''")
-                   .arg(pageColumnOrNull("Filename")),
+                   .arg(pageColumnOrNull(Column::Filename)),
                {key * 1000, key * 1000 + 999, PageBuckets::nameOf(key)})
         .toLongLong();
 }
