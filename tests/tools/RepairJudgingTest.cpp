@@ -44,6 +44,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pages");       // what stands at "Pages"
         QTest::addColumn<int>("storeFound");      // its rows whose file is there
+        QTest::addColumn<bool>("storeOwn");       // one of those is its row's own (name and size)
         QTest::addColumn<int>("storeMissing");    // and those whose file is not
         QTest::addColumn<int>("storeUnnamed");    // its files no row names
         QTest::addColumn<QString>("storage");     // what stands at a storage folder
@@ -57,23 +58,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");           // places named as not there
         QTest::addColumn<int>("left");
         QTest::newRow("page store there: its missing rows go, its strays are filed")
-            << "folder" << 2 << 1 << 1 << "absent" << 0 << 0 << 0 << 1 << 0 << true << 1 << 0 << 0;
+            << "folder" << 2 << true << 1 << 1 << "absent" << 0 << 0 << 0 << 1 << 0 << true << 1 << 0 << 0;
+        QTest::newRow("page store holding files of its names, none its own: another disk, all kept")
+            << "folder" << 2 << false << 1 << 1 << "absent" << 0 << 0 << 0 << 0 << 1 << false << 0 << 2 << 1;
         QTest::newRow("page store of no rows: its strays are filed")
-            << "folder" << 0 << 0 << 2 << "absent" << 0 << 0 << 0 << 0 << 0 << true << 2 << 0 << 0;
+            << "folder" << 0 << false << 0 << 2 << "absent" << 0 << 0 << 0 << 0 << 0 << true << 2 << 0 << 0;
         QTest::newRow("page store holding none of its files: all kept, strays left, two lines")
-            << "folder" << 0 << 2 << 1 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 2 << 1;
+            << "folder" << 0 << false << 2 << 1 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 2 << 1;
         QTest::newRow("page store absent: its rows kept without a line")
-            << "absent" << 0 << 2 << 0 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 0 << 0;
+            << "absent" << 0 << false << 2 << 0 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 0 << 0;
         QTest::newRow("page store a dangling link: its rows kept without a line")
-            << "link" << 0 << 2 << 0 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 0 << 0;
+            << "link" << 0 << false << 2 << 0 << "absent" << 0 << 0 << 0 << 0 << 2 << false << 0 << 0 << 0;
         QTest::newRow("storage folder there: its missing rows go")
-            << "folder" << 1 << 0 << 0 << "folder" << 2 << 1 << 1 << 1 << 0 << true << 0 << 0 << 0;
+            << "folder" << 1 << true << 0 << 0 << "folder" << 2 << 1 << 1 << 1 << 0 << true << 0 << 0 << 0;
         QTest::newRow("storage folder holding none of its files: kept, with a line")
-            << "folder" << 1 << 0 << 0 << "folder" << 2 << 0 << 2 << 0 << 2 << true << 0 << 1 << 0;
+            << "folder" << 1 << true << 0 << 0 << "folder" << 2 << 0 << 2 << 0 << 2 << true << 0 << 1 << 0;
         QTest::newRow("storage folder absent: kept without a line")
-            << "folder" << 1 << 0 << 0 << "absent" << 2 << 0 << 2 << 0 << 2 << true << 0 << 0 << 0;
+            << "folder" << 1 << true << 0 << 0 << "absent" << 2 << 0 << 2 << 0 << 2 << true << 0 << 0 << 0;
         QTest::newRow("folder of shortcuts alone holding none: kept without a line")
-            << "folder" << 1 << 0 << 0 << "folder" << 0 << 0 << 1 << 0 << 1 << true << 0 << 0 << 0;
+            << "folder" << 1 << true << 0 << 0 << "folder" << 0 << 0 << 1 << 0 << 1 << true << 0 << 0 << 0;
     }
     // Which missing rows are gone and which are kept because their folder
     // is not there, for the page store and for a folder outside it.
@@ -81,6 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, pages);
         QFETCH(int, storeFound);
+        QFETCH(bool, storeOwn);
         QFETCH(int, storeMissing);
         QFETCH(int, storeUnnamed);
         QFETCH(QString, storage);
@@ -94,6 +98,7 @@ private Q_SLOTS:
         Matched matched;
         matched.skipped = 3;  // rows of buckets that could not be looked into
         matched.storeFound = storeFound;
+        matched.storeOwn = storeOwn;
         matched.storeMissing = rows(0, storeMissing);
         for (int i = 0; i < storeUnnamed; ++i)
             matched.storeUnnamed.append({RecordId(900 + i), {}, {}, {}, {}});
