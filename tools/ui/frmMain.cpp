@@ -1,6 +1,7 @@
 #include "tools/ui/frmMain.h"
 #include "ui_frmMain.h"
 
+#include "core/ui/ActivationReturn.h"
 #include "core/ui/BusyCursor.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::f
     m_ui->setupUi(this);
     setWindowIcon(ToolsIcon::appIcon());
     setWindowTitle(caption(QStringLiteral(VLM_VERSION)));
+    // The keys come back to this window after each of its message boxes.
+    new ActivationReturn(this);
     m_progress = new frmToolsProgress(this);
     Progress::setView(m_progress);
 
