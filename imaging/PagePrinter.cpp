@@ -1,5 +1,12 @@
 #include "imaging/PagePrinter.h"
 
+#include <algorithm>
+#include <functional>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "core/ImageCheck.h"
 #include "core/RecordId.h"
 #include "imaging/ImageOps.h"
 #include "platform/AppError.h"
@@ -20,20 +27,99 @@ AppError pageFailure(const QString &what, const AppError &reason, const QString 
     return AppError(reason.code, QStringLiteral("%1 could not be printed. %2%3").arg(what, reason.text, after));
 }
 
+QSize printedSizeOf(const QSize &pixels, const QImage &withDpi, const PrintSink &sink)
+{
+    return PrintLayout::printedSize(pixels, PrintLayout::storedDpi(withDpi), sink.resolution(),
+                                    PrintLayout::scanDpi(), PrintLayout::readScale());
+}
+
+// An image to print and the size in printer pixels it is printed at.
+struct Printed
+{
+    QImage image;
+    QSize size;
+};
+
+// Reads the file with its format found from its content, as ImageOps::load
+// does, after set has set the reader's options; null when it cannot.
+QImage readWith(const QString &path, const std::function<void(QImageReader &)> &set)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
+    set(reader);
+    return reader.read();
+}
+
+// The part of a JPEG page that lands on the sheet, decoded at no more
+// pixels than the printer prints there (libjpeg scales while it decodes
+// and stops below the part); nothing when the file is not one a reduced
+// decode takes, or is too large to show whole (load then says why).
+std::optional<Printed> readPrintedPart(const QString &path, const PrintSink &sink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader probe(&file);
+    const QSize stored = probe.size();
+    if (stored.isEmpty() || !probe.supportsOption(QImageIOHandler::ClipRect)
+        || !probe.supportsOption(QImageIOHandler::ScaledSize)
+        || ImageCheck::overAllocationLimit(stored, QImage::Format_RGB32))
+        return std::nullopt;
+    file.close();
+    // The decoder gives the image its stored resolution: a corner of it
+    // tells the printed size.
+    const QImage corner = readWith(path, [&](QImageReader &reader) {
+        reader.setClipRect(QRect(0, 0, std::min(16, stored.width()), std::min(16, stored.height())));
+    });
+    if (corner.isNull())
+        return std::nullopt;
+    const QSize printed = printedSizeOf(stored, corner, sink);
+    if (printed.isEmpty())
+        return std::nullopt;
+    // Beyond the sheet's printable area the page is cut off.
+    QSize shown = printed;
+    if (!sink.printableSize().isEmpty())
+        shown = shown.boundedTo(sink.printableSize());
+    const auto storedPart = [](int shownPixels, int printedPixels, int storedPixels) {
+        return int(std::min<qint64>(storedPixels, (qint64(shownPixels) * storedPixels + printedPixels - 1) / printedPixels));
+    };
+    const QRect clip(0, 0, storedPart(shown.width(), printed.width(), stored.width()),
+                     storedPart(shown.height(), printed.height(), stored.height()));
+    // A page printed larger than it is stays at its own pixels: the
+    // printer enlarges it.
+    const QSize pixels = shown.boundedTo(clip.size());
+    const QImage part = readWith(path, [&](QImageReader &reader) {
+        reader.setClipRect(clip);
+        if (pixels != clip.size()) {
+            reader.setScaledSize(pixels);
+            reader.setQuality(100);  // smooth resampling after the decoder's own scaling
+        }
+    });
+    if (part.isNull())
+        return std::nullopt;
+    // The part's own printed size: the shown size, to the pixel.
+    return Printed{part, QSize(int(qint64(printed.width()) * clip.width() / stored.width()),
+                               int(qint64(printed.height()) * clip.height() / stored.height()))
+                             .expandedTo(QSize(1, 1))};
+}
+
 // Loads the file and prints it as one job at its printed size.
 std::optional<AppError> printFile(const QString &path, bool reduceColour, PrintSink &sink)
 {
-    ImageOps::LoadResult loaded = ImageOps::load(path);
-    if (loaded.error)
-        return loaded.error;
-    QImage image = loaded.image;
+    std::optional<Printed> printed = readPrintedPart(path, sink);
+    if (!printed) {
+        const ImageOps::LoadResult loaded = ImageOps::load(path);
+        if (loaded.error)
+            return loaded.error;
+        printed = Printed{loaded.image, printedSizeOf(loaded.image.size(), loaded.image, sink)};
+    }
     // A page printed alone goes out from an 8-bit reduction of its colour,
     // as it always has; a document print keeps the full depth.
-    if (reduceColour && image.depth() >= 24)
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    const QSize size = PrintLayout::printedSize(image.size(), PrintLayout::storedDpi(image), sink.resolution(),
-                                                PrintLayout::scanDpi(), PrintLayout::readScale());
-    return sink.printJob(image, size);
+    if (reduceColour && printed->image.depth() >= 24)
+        printed->image = printed->image.convertToFormat(QImage::Format_Indexed8);
+    return sink.printJob(printed->image, printed->size);
 }
 
 } // namespace
