@@ -126,7 +126,10 @@ public:
 class TreeImporter
 {
 public:
-    TreeImporter(RecordId cabinetId, ExchangeProgress *progress) : m_cabinetId(cabinetId), m_progress(progress) {}
+    TreeImporter(RecordId cabinetId, ExchangeProgress *progress) : m_cabinetId(cabinetId), m_progress(progress)
+    {
+        ImportWorkers::lowerPriority(m_thumbnails);
+    }
 
     void run(QString root, int diskCount);
     void abandonBatch();
