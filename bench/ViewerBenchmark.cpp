@@ -185,14 +185,6 @@ qint64 statusBytes(const QByteArray &field)
     return 0;
 }
 
-// Starts the peak resident size (VmHWM) again from the present size.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-        throw AppError(-1, QStringLiteral("Cannot reset the peak memory: %1").arg(refs.errorString()));
-}
-
 // Opens, rotates and saves the page; returns the memory the process took
 // at its peak above what it held before, over the decoded image's bytes.
 double rotatePeakRatio(RecordId pageId)
@@ -323,5 +315,7 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
     DbConnection::close();
+    // The next benchmark starts on a disk as this one found it.
+    removeAndSettle(scratch.path());
     return 0;
 }
