@@ -64,7 +64,10 @@ void ImportWorkers::lowerPriority(QThreadPool &pool)
             go->acquire();
         });
     }
-    started->acquire(count);
+    // A thread the system will not start must not hold the import: the
+    // work waiting for one then runs when it can, unheld.
+    constexpr int kStartMs = 10000;
+    (void)started->tryAcquire(count, kStartMs);
     go->release(count);
 }
 
