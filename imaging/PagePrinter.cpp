@@ -78,31 +78,17 @@ std::optional<Printed> readPrintedPart(const QString &path, const PrintSink &sin
     const QSize printed = printedSizeOf(stored, corner, sink);
     if (printed.isEmpty())
         return std::nullopt;
-    // Beyond the sheet's printable area the page is cut off.
-    QSize shown = printed;
-    if (!sink.printableSize().isEmpty())
-        shown = shown.boundedTo(sink.printableSize());
-    const auto storedPart = [](int shownPixels, int printedPixels, int storedPixels) {
-        return int(std::min<qint64>(storedPixels, (qint64(shownPixels) * storedPixels + printedPixels - 1) / printedPixels));
-    };
-    const QRect clip(0, 0, storedPart(shown.width(), printed.width(), stored.width()),
-                     storedPart(shown.height(), printed.height(), stored.height()));
-    // A page printed larger than it is stays at its own pixels: the
-    // printer enlarges it.
-    const QSize pixels = shown.boundedTo(clip.size());
-    const QImage part = readWith(path, [&](QImageReader &reader) {
-        reader.setClipRect(clip);
-        if (pixels != clip.size()) {
-            reader.setScaledSize(pixels);
+    const PrintLayout::PrintedPart part = PrintLayout::printedPart(stored, printed, sink.printableSize());
+    const QImage image = readWith(path, [&](QImageReader &reader) {
+        reader.setClipRect(part.clip);
+        if (part.pixels != part.clip.size()) {
+            reader.setScaledSize(part.pixels);
             reader.setQuality(100);  // smooth resampling after the decoder's own scaling
         }
     });
-    if (part.isNull())
+    if (image.isNull())
         return std::nullopt;
-    // The part's own printed size: the shown size, to the pixel.
-    return Printed{part, QSize(int(qint64(printed.width()) * clip.width() / stored.width()),
-                               int(qint64(printed.height()) * clip.height() / stored.height()))
-                             .expandedTo(QSize(1, 1))};
+    return Printed{image, part.size};
 }
 
 // Loads the file and prints it as one job at its printed size.
