@@ -305,6 +305,11 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
         QFile::copy(files.at(i), sources.constLast());
     }
     const QString data = scratch + QStringLiteral("/busy-data");
+    // A first pass of each, untimed, reads the files into the cache and
+    // loads the code, as the first pair's figures would otherwise include.
+    double warmCpu = 0;
+    timeImport(source, count, data);
+    timeCopyFsyncAndThumbnails(sources, scratch + QStringLiteral("/busy-cp"), &warmCpu);
     std::vector<double> imports, anchors, stalls, importCpu, anchorCpu;
     for (int i = 0; i < runs; ++i) {
         ::sync();  // the writes of the run before are not this run's
