@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QThread>
@@ -118,24 +120,61 @@ QString ratioRunByRun(const std::vector<double> &ours, const std::vector<double>
     // Beyond this spread of the anchor's runs the disk, not the program,
     // decides the ratio.
     constexpr double kBusySpread = 2.0;
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size() && i < anchor.size(); ++i) {
-        if (anchor[i] > 0)
-            ratios.push_back(ours[i] / anchor[i]);
-    }
+    const std::vector<double> ratios = pairRatios(ours, anchor);
     if (ratios.empty())
         return QStringLiteral("no ratio: no run was timed");
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     const double ratio = median(ratios);
-    const QString line = QStringLiteral("%1x (%2–%3x), the median of %4 per-run ratios (target <= %5x)")
-                             .arg(ratio, 0, 'f', 2).arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2)
-                             .arg(ratios.size()).arg(target, 0, 'f', 1);
+    const QString line = ratioAndSpread(ratios) + QStringLiteral(" (target <= %1x)").arg(target, 0, 'f', 1);
     const auto [anchorLow, anchorHigh] = std::minmax_element(anchor.begin(), anchor.end());
     const double anchorSpread = *anchorLow > 0 ? *anchorHigh / *anchorLow : 0;
     if (*anchorLow <= 0 || anchorSpread > kBusySpread)
         return line + QStringLiteral(": the disk was too busy for a verdict (the anchor's runs spread %1x)")
                           .arg(anchorSpread, 0, 'f', 1);
     return line + verdict(ratio <= target);
+}
+
+std::vector<double> pairRatios(const std::vector<double> &numerators, const std::vector<double> &denominators)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < numerators.size() && i < denominators.size(); ++i) {
+        if (denominators[i] > 0)
+            ratios.push_back(numerators[i] / denominators[i]);
+    }
+    return ratios;
+}
+
+QString ratioAndSpread(const std::vector<double> &ratios)
+{
+    if (ratios.empty())
+        return QStringLiteral("no ratio");
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return QStringLiteral("%1x (%2–%3x), the median of %4 per-run ratios")
+        .arg(median(ratios), 0, 'f', 2).arg(*low, 0, 'f', 2).arg(*high, 0, 'f', 2).arg(ratios.size());
+}
+
+void removeAndSettle(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    ::sync();
+}
+
+double statusMb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        throw AppError(-1, QStringLiteral("Cannot reset the peak memory: %1").arg(clear.errorString()));
 }
 
 Options parseOptions(const QCoreApplication &app, const QString &description, int defaultPages, int defaultRuns,

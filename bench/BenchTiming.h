@@ -47,6 +47,25 @@ QString medianAndSpread(const std::vector<double> &samples);
 // the line then says the disk was too busy for one instead.
 QString ratioRunByRun(const std::vector<double> &ours, const std::vector<double> &anchor, double target);
 
+// The ratios of the pairs, numerators[i] / denominators[i], for the pairs
+// whose denominator is above 0.
+std::vector<double> pairRatios(const std::vector<double> &numerators, const std::vector<double> &denominators);
+// "2.60x (2.40–2.90x), the median of 5 per-run ratios"; the median alone
+// is what a verdict judges.
+QString ratioAndSpread(const std::vector<double> &ratios);
+
+// Removes a scratch folder and waits until the disk has taken the removal
+// (a sync), so that what comes next, a figure or the next benchmark, does
+// not run beside it.
+void removeAndSettle(const QString &folder);
+
+// A "Vm...:" field of /proc/self/status ("VmHWM", "VmRSS") in MB; 0 when
+// it cannot be read.
+double statusMb(const QByteArray &field);
+// Starts the peak resident size (VmHWM) afresh at the present size;
+// throws AppError when it cannot.
+void resetPeak();
+
 // Runs one process per core at once, each as program with its arguments
 // followed by an equal share of the files; milliseconds until the last
 // ends. Throws AppError when one fails.

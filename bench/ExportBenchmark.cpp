@@ -209,6 +209,11 @@ int main(int argc, char **argv)
             if (!failure.isEmpty())
                 return fail(failure);
         }
+        // Its 200,000 files are gone, and the disk has taken their removal,
+        // before the figures are printed: the benchmark run next must not
+        // run beside the deletion.
+        DbConnection::close();
+        removeAndSettle(scratch.path());
         report(QStringLiteral("export"), QStringLiteral("cp -r and sync"), figures.exported, figures.anchor, 1.2);
         report(QStringLiteral("import"), QStringLiteral("cp -r, sync and vipsthumbnail -s 100"), figures.imported,
                figures.importAnchor, 1.5);

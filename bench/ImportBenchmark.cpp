@@ -38,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <malloc.h>
@@ -66,6 +67,7 @@
 #include "core/RecordId.h"
 #include "core/ui/frmProgress.h"
 #include "exchange/FileImport.h"
+#include "imaging/ThumbnailMaker.h"
 #include "platform/DataFolder.h"
 #include "platform/DbConnection.h"
 #include "store/Database.h"
@@ -113,26 +115,6 @@ struct Memory
     double after = 0;
 };
 
-double statusMb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
-// Starts VmHWM afresh at the current resident size.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
-        throw AppError(-1, QStringLiteral("Cannot reset the peak memory: %1").arg(clear.errorString()));
-}
-
 // Imports the directory into a folder of a new data folder and checks
 // that every file arrived with its thumbnail. memory (when given) gets the
 // resident memory before, the peak during and what is left right after.
@@ -166,7 +148,7 @@ private:
     double m_longest = 0;
 };
 
-// A new data folder with one empty folder to import into; its id.
+// A new data folder at dataFolder holding one empty folder; its id.
 RecordId freshFolder(const QString &dataFolder)
 {
     DbConnection::close();
@@ -245,6 +227,37 @@ private:
     QProcess m_dd;
 };
 
+// A busy loop on every core, as other programs keep them on a busy
+// machine (one `yes` writing to /dev/null per core, each in a session of
+// its own, as a program started apart from this one is, so that the
+// scheduler's grouping by session treats them as such), started on
+// construction and ended on destruction.
+class BusyCores
+{
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            auto &loop = m_loops.emplace_back(std::make_unique<QProcess>());
+            loop->setStandardOutputFile(QProcess::nullDevice());
+            loop->setChildProcessModifier([] { ::setsid(); });
+            loop->start(QStringLiteral("yes"), QStringList());
+            if (!loop->waitForStarted())
+                throw AppError(-1, QStringLiteral("yes could not be started: %1").arg(loop->errorString()));
+        }
+    }
+    ~BusyCores()
+    {
+        for (const auto &loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished(-1);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
+
 // The CPU time (user and system, milliseconds) this process, or its
 // children that have ended, have used so far.
 double cpuMs(int who)
@@ -256,16 +269,18 @@ double cpuMs(int who)
 }
 
 // cp of the files into a new folder, then an fsync of each copy and of
-// the folder (coreutils' sync with names): what the import's copies cost
-// the disk. Milliseconds.
-double timeCopyAndFsync(const QStringList &files, const QString &target, double *cpu = nullptr)
+// the folder (coreutils' sync with names), then the program's own
+// thumbnail maker over the copies on every core: the work the import must
+// do, one step after the other. Milliseconds; *cpu gets the CPU time of
+// the three.
+double timeCopyFsyncAndThumbnails(const QStringList &files, const QString &target, double *cpu)
 {
     QDir(target).removeRecursively();
     QDir().mkpath(target);
     QStringList copies;
     for (const QString &file : files)
         copies.append(target + QLatin1Char('/') + QFileInfo(file).fileName());
-    const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
+    const double cpuBefore = cpuMs(RUSAGE_CHILDREN) + cpuMs(RUSAGE_SELF);
     const Stopwatch watch;
     for (const auto &[program, arguments] :
          {std::pair{QStringLiteral("cp"), QStringList{QStringLiteral("-t"), target} + files},
@@ -276,9 +291,16 @@ double timeCopyAndFsync(const QStringList &files, const QString &target, double 
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             throw AppError(-1, QStringLiteral("%1 failed: %2").arg(program, process.errorString()));
     }
+    const QString thumbs = target + QStringLiteral("/thumbs");
+    QVector<ThumbnailMaker::Job> jobs;
+    for (const QString &copy : copies)
+        jobs.append({copy, thumbs + QLatin1Char('/') + QFileInfo(copy).fileName()});
+    for (const std::optional<AppError> &error : ThumbnailMaker::makeThumbnailFiles(jobs, 0)) {
+        if (error)
+            throw *error;
+    }
     const double elapsed = watch.elapsedMs();
-    if (cpu)
-        *cpu = cpuMs(RUSAGE_CHILDREN) - cpuBefore;
+    *cpu = cpuMs(RUSAGE_CHILDREN) + cpuMs(RUSAGE_SELF) - cpuBefore;
     QDir(target).removeRecursively();
     return elapsed;
 }
@@ -297,6 +319,11 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
         QFile::copy(files.at(i), sources.constLast());
     }
     const QString data = scratch + QStringLiteral("/busy-data");
+    // A first pass of each, untimed, reads the files into the cache and
+    // loads the code, as the first pair's figures would otherwise include.
+    double warmCpu = 0;
+    timeImport(source, count, data);
+    timeCopyFsyncAndThumbnails(sources, scratch + QStringLiteral("/busy-cp"), &warmCpu);
     std::vector<double> imports, anchors, stalls, importCpu, anchorCpu;
     for (int i = 0; i < runs; ++i) {
         ::sync();  // the writes of the run before are not this run's
@@ -312,8 +339,19 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
         ::sync();
         const BusyDisk writer(scratch);
         double cpu = 0;
-        anchors.push_back(timeCopyAndFsync(sources, scratch + QStringLiteral("/busy-cp"), &cpu));
+        anchors.push_back(timeCopyFsyncAndThumbnails(sources, scratch + QStringLiteral("/busy-cp"), &cpu));
         anchorCpu.push_back(cpu);
+    }
+    // The same beside dd with every core taken by another process: the
+    // workers run below the window's thread, which gets a core first.
+    std::vector<double> busyImports, busyStalls;
+    for (int i = 0; i < runs; ++i) {
+        ::sync();
+        const BusyDisk writer(scratch);
+        const BusyCores cores;
+        double stall = 0;
+        busyImports.push_back(timeImport(source, count, data, {}, nullptr, &stall));
+        busyStalls.push_back(stall);
     }
     ::sync();
     constexpr double kStallTarget = 100;
@@ -321,12 +359,16 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
                              "%2, the median (min–max) of %3 runs (target < %4 ms)%5")
                   .arg(count).arg(medianAndSpread(stalls)).arg(runs).arg(kStallTarget)
                   .arg(verdict(median(stalls) < kStallTarget)));
-    printLine(QStringLiteral("Import Files beside dd: %1 vs cp and fsync of the same files beside dd %2: %3")
+    printLine(QStringLiteral("Import Files of %1 scans beside a 2 GB dd and with every core busy (%2 other processes):"
+                             " the window's longest stall %3, the median (min–max) of %4 runs (target < %5 ms)%6;"
+                             " the import %7")
+                  .arg(count).arg(QThread::idealThreadCount()).arg(medianAndSpread(busyStalls)).arg(runs)
+                  .arg(kStallTarget).arg(verdict(median(busyStalls) < kStallTarget)).arg(medianAndSpread(busyImports)));
+    printLine(QStringLiteral("Import Files beside dd: %1 vs cp, fsync and the thumbnail maker of the same files beside dd"
+                             " %2: %3")
                   .arg(medianAndSpread(imports), medianAndSpread(anchors), ratioRunByRun(imports, anchors, 1.5)));
-    // The import decodes every scan for its thumbnail, which cp does not:
-    // on a machine busy with other work that CPU time, not the disk, can
-    // set the import's pace.
-    printLine(QStringLiteral("CPU time (user and system) beside dd: the import %1 on %2 threads, cp and fsync %3")
+    printLine(QStringLiteral("CPU time (user and system) beside dd: the import %1 on %2 threads, cp, fsync and the"
+                             " thumbnail maker %3")
                   .arg(medianAndSpread(importCpu)).arg(QThread::idealThreadCount()).arg(medianAndSpread(anchorCpu)));
 }
 
@@ -571,6 +613,65 @@ void timeAgainstReference(const QString &vips, const QStringList &files, const Q
                   .arg(QString::number(ratio, 'f', 2)).arg(runs).arg(verdict(ratio <= 1.2)));
 }
 
+// Import Files of count small scans (hard links of one) into one new
+// document; milliseconds. Every file's page is looked up by name among the
+// document's pages and numbered after its last: neither may read them all.
+double timeIntoOneDocument(const QString &directory, int count, const QString &dataFolder)
+{
+    const RecordId documentId = Records::insertDocument(freshFolder(dataFolder), QStringLiteral("Document"));
+    const Stopwatch watch;
+    const FileImport::ImportResult result =
+        FileImport::ImportFiles(documentId, directory, FileImport::TargetKind::Document, QString(), {});
+    const double elapsed = watch.elapsedMs();
+    const int pages = DbConnection::queryValue(QStringLiteral("SELECT count(*) FROM Page WHERE DocumentId = ?"),
+                                               {documentId}).toInt();
+    DbConnection::close();
+    QDir(dataFolder).removeRecursively();
+    if (result.imported != count || !result.failures.isEmpty() || pages != count)
+        throw AppError(-1, QStringLiteral("%1 of %2 files imported into one document").arg(pages).arg(count));
+    return elapsed;
+}
+
+// A folder of count files, each a hard link of page (small, so that the
+// rows, not the decoding, set the import's pace).
+QString linkedFiles(const QString &folder, const QString &page, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1/page%2.jpg").arg(folder).arg(i + 1, 5, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name) && ::link(QFile::encodeName(page).constData(), QFile::encodeName(name).constData()) != 0)
+            throw AppError(-1, QStringLiteral("Cannot link %1").arg(name));
+    }
+    return folder;
+}
+
+// Import Files of 10,000 small scans into one document against 1,000, the
+// runs alternating: linear when the ratio stays near 10.
+void timeOneDocument(const QString &scratch, int runs)
+{
+    constexpr int kFew = 1000;
+    constexpr int kMany = 10000;
+    constexpr double kLinear = 12;
+    const QString page = scratch + QStringLiteral("/small-page.jpg");
+    if (!ScannedPage::make(1).scaled(ScannedPage::A4 / 8).save(page, "JPEG", 90))
+        throw AppError(-1, QStringLiteral("Cannot write %1").arg(page));
+    const QString few = linkedFiles(scratch + QStringLiteral("/one-document-few"), page, kFew);
+    const QString many = linkedFiles(scratch + QStringLiteral("/one-document-many"), page, kMany);
+    const QString data = scratch + QStringLiteral("/one-document-data");
+    timeIntoOneDocument(few, kFew, data);  // loads the code and the cache
+    std::vector<double> fewTimes, manyTimes;
+    for (int i = 0; i < runs; ++i) {
+        fewTimes.push_back(timeIntoOneDocument(few, kFew, data));
+        manyTimes.push_back(timeIntoOneDocument(many, kMany, data));
+    }
+    QDir(few).removeRecursively();
+    QDir(many).removeRecursively();
+    ::sync();  // the next figure does not run beside these deletes
+    printLine(QStringLiteral("Import Files into one document: %1 files %2 vs %3 files %4: %5")
+                  .arg(count(kMany), medianAndSpread(manyTimes), count(kFew), medianAndSpread(fewTimes),
+                       ratioRunByRun(manyTimes, fewTimes, kLinear)));
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "vlm_bench_import: %s\n", qPrintable(message));
@@ -597,7 +698,8 @@ int main(int argc, char **argv)
     QDir().mkpath(scans);
     try {
         frmProgress::install();
-        // First, while the process is still small.
+        timeOneDocument(scratch.path(), runs);
+        // While the process is still small.
         measureProgressive(scratch.path(), runs);
         // Only the scans of this run's count, in case the folder holds more.
         const QStringList files =
@@ -628,5 +730,7 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
     DbConnection::close();
+    // The next benchmark starts on a disk as this one found it.
+    removeAndSettle(scratch.path());
     return 0;
 }

@@ -180,5 +180,7 @@ int main(int argc, char **argv)
         return fail(e.message());
     }
     DbConnection::close();
+    // The next benchmark starts on a disk as this one found it.
+    removeAndSettle(scratch.path());
     return 0;
 }

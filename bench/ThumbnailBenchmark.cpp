@@ -60,6 +60,33 @@ double timeVips(const QString &program, const QStringList &pages, const QString 
     return watch.elapsedMs() / 1000;
 }
 
+// The thumbnail of a JPEG of 700 MB, an A4 page followed by zeros (sparse
+// on the disk), as an import meets one: the time, and the peak resident
+// memory it adds, which stays far below the file's size when the file is
+// not read whole.
+void measureLargeFile(const QString &page, const QString &folder)
+{
+    constexpr qint64 kFileMb = 700;
+    constexpr double kPeakTarget = 64;
+    const QString path = folder + QStringLiteral("/padded.jpg");
+    QFile::remove(path);
+    if (!QFile::copy(page, path) || !QFile::resize(path, kFileMb * 1024 * 1024))
+        throw AppError(-1, QStringLiteral("Cannot write %1").arg(path));
+    const double before = statusMb("VmRSS");
+    resetPeak();
+    const Stopwatch watch;
+    const ImageOps::LoadResult thumb = ThumbnailMaker::readThumbnail(path);
+    const double elapsed = watch.elapsedMs();
+    const double peak = statusMb("VmHWM") - before;
+    QFile::remove(path);
+    if (thumb.error)
+        throw *thumb.error;
+    printLine(QStringLiteral("thumbnail of a %1 MB JPEG (an A4 page followed by zeros): %2, peak %3 MB above the %4 MB"
+                             " before (VmHWM) (target < %5 MB)%6")
+                  .arg(kFileMb).arg(ms(elapsed)).arg(peak, 0, 'f', 1).arg(before, 0, 'f', 0).arg(kPeakTarget)
+                  .arg(verdict(peak < kPeakTarget)));
+}
+
 QString rate(int pages, double seconds)
 {
     return QString::number(pages / seconds, 'f', 1) + QStringLiteral(" pages/s");
@@ -103,6 +130,7 @@ int main(int argc, char **argv)
                       .arg(count).arg(ScannedPage::A4.width()).arg(ScannedPage::A4.height()).arg(ScannedPage::Dpi)
                       .arg(bytes / count / 1024).arg(folder));
 
+        measureLargeFile(pages.constFirst(), folder);
         const QString vips = QStandardPaths::findExecutable(QStringLiteral("vipsthumbnail"));
         if (vips.isEmpty())
             return fail(QStringLiteral("vipsthumbnail is not installed (libvips-tools, see scripts/deps)."));
@@ -126,14 +154,19 @@ int main(int argc, char **argv)
                       .arg(rate(count, vipsAllS), ms(vipsAllS * 1000 / count)));
         printLine(QStringLiteral("vipsthumbnail -s 100, one process, VIPS_CONCURRENCY=1: %1 (%2 per page)")
                       .arg(rate(count, vipsOneS), ms(vipsOneS * 1000 / count)));
-        const double ratio = vipsAllS / oneS;
-        printLine(QStringLiteral("ratio: thumbnail maker on 1 thread / vipsthumbnail = %1x"
-                                 " (against VIPS_CONCURRENCY=1: %2x), medians of %3 alternating runs"
-                                 " (target >= 2.5x)%4")
-                      .arg(QString::number(ratio, 'f', 2), QString::number(vipsOneS / oneS, 'f', 2))
-                      .arg(runs).arg(verdict(ratio >= 2.5)));
+        // Each run's pair (taken one after the other) is set against
+        // itself, so that a change in the machine's load between runs
+        // moves both sides of a ratio alike.
+        const std::vector<double> ratios = pairRatios(vipsAll, one);
+        printLine(QStringLiteral("ratio: thumbnail maker on 1 thread / vipsthumbnail = %1"
+                                 " (against VIPS_CONCURRENCY=1: %2) (target >= 2.5x)%3")
+                      .arg(ratioAndSpread(ratios), ratioAndSpread(pairRatios(vipsOne, one)))
+                      .arg(verdict(median(ratios) >= 2.5)));
     } catch (const AppError &e) {
         return fail(e.message());
     }
+    // The next benchmark starts on a disk as this one found it.
+    if (scratch.autoRemove())
+        removeAndSettle(scratch.path());
     return 0;
 }

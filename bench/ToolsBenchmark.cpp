@@ -151,12 +151,10 @@ void benchCompaction(const QString &archiveDb, int runs)
         if (!r.succeeded())
             throw AppError(-1, r.texts().join(QLatin1Char(' ')));
     }
-    const double t = median(tool), c = median(cli);
-    printLine(QStringLiteral("compact %1 MB database: %2 vs sqlite3 VACUUM INTO %3 = %4x, medians of %5"
-                             " (the tool also syncs the copy and the folder; sqlite3 runs through QProcess)"
-                             " (target <= 1.1x)%6")
-                  .arg(QFileInfo(archiveDb).size() / 1e6, 0, 'f', 0).arg(ms(t), ms(c))
-                  .arg(t / c, 0, 'f', 2).arg(runs).arg(verdict(t <= 1.1 * c)));
+    printLine(QStringLiteral("compact %1 MB database: %2 vs sqlite3 VACUUM INTO %3 (the tool also syncs the copy"
+                             " and the folder; sqlite3 runs through QProcess): %4")
+                  .arg(QFileInfo(archiveDb).size() / 1e6, 0, 'f', 0)
+                  .arg(medianAndSpread(tool), medianAndSpread(cli), ratioRunByRun(tool, cli, 1.1)));
 }
 
 // What any compaction must do: SQLite's VACUUM INTO in this process and an
@@ -210,10 +208,8 @@ void benchCompactionWindow(const QString &archiveDb, int runs)
     }
     Prompt::setInstance(nullptr);
     Progress::setView(nullptr);
-    const double w = median(window), v = median(vacuum);
-    printLine(QStringLiteral("compact through the tools' window: %1 vs VACUUM INTO and an fsync of the copy %2 = %3x,"
-                             " medians of %4 (target <= 1.2x)%5")
-                  .arg(ms(w), ms(v)).arg(w / v, 0, 'f', 2).arg(runs).arg(verdict(w <= 1.2 * v)));
+    printLine(QStringLiteral("compact through the tools' window: %1 vs VACUUM INTO and an fsync of the copy %2: %3")
+                  .arg(medianAndSpread(window), medianAndSpread(vacuum), ratioRunByRun(window, vacuum, 1.2)));
 }
 
 // One run of the repair, timed; its report with the lines joined. A run
@@ -252,13 +248,12 @@ void benchLinkRepair(int runs, bool withFiles)
         shown.push_back(timeLinkRepair(pages, &report));
         Progress::setView(nullptr);
     }
-    const double m = median(logic), w = median(shown);
-    printLine(QStringLiteral("link repair over %1 pages %2: %3 median of %4 (\"%5\") (target < 10 s)%6")
-                  .arg(count(pages), files, ms(m)).arg(runs).arg(report).arg(verdict(m < 10000)));
-    printLine(QStringLiteral("link repair through its window over %1 pages %2: %3 vs the logic alone %4 = %5x,"
-                             " medians of %6 (target within 1.2x and < 10 s)%7")
-                  .arg(count(pages), files, ms(w), ms(m)).arg(w / m, 0, 'f', 2).arg(runs)
-                  .arg(verdict(w <= 1.2 * m && w < 10000)));
+    const double m = median(logic);
+    printLine(QStringLiteral("link repair over %1 pages %2: %3, the median (min–max) of %4 (\"%5\") (target < 10 s)%6")
+                  .arg(count(pages), files, medianAndSpread(logic)).arg(runs).arg(report).arg(verdict(m < 10000)));
+    printLine(QStringLiteral("link repair through its window over %1 pages %2: %3 vs the logic alone %4 (also under 10 s%5): %6")
+                  .arg(count(pages), files, medianAndSpread(shown), medianAndSpread(logic))
+                  .arg(verdict(median(shown) < 10000), ratioRunByRun(shown, logic, 1.2)));
 }
 
 } // namespace
@@ -273,7 +268,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Times compaction and link repair on an archive."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The data folder (default: $VLM_DATA_DIR)."));
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."), QStringLiteral("N"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each figure."), QStringLiteral("N"), QStringLiteral("5")});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         qputenv("VLM_DATA_DIR", QFile::encodeName(QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath()));

@@ -4,7 +4,8 @@
 // it (image, thumbnail, size and rows) until the viewer closes, and a plain
 // save of a page that was not changed. The peak memory of rotating and
 // saving a 300-dpi and a 600-dpi page is measured against the decoded image
-// (the process's peak resident size, reset before each page).
+// (the process's peak resident size, reset before each page), and that of
+// printing a 20000 by 12000 page against the viewer's opening it.
 // The viewer's 50 ms start-up delay is left out: the page is loaded as that
 // timer would load it. Runs offscreen in a 1920x1080 window, with the
 // program's progress window, on a temporary data folder and settings.
@@ -12,6 +13,8 @@
 //   QT_QPA_PLATFORM=offscreen vlm_bench_viewer [--runs N] [--folder F]
 
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 #include <vector>
 
 #include <QApplication>
@@ -19,6 +22,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -27,6 +32,8 @@
 #include "core/RecordId.h"
 #include "core/ui/frmProgress.h"
 #include "imaging/ImagingState.h"
+#include "imaging/PagePrinter.h"
+#include "imaging/print/PrinterSink.h"
 #include "imaging/ThumbnailMaker.h"
 #include "imaging/ui/PageImageView.h"
 #include "imaging/ui/frmPageView.h"
@@ -185,14 +192,6 @@ qint64 statusBytes(const QByteArray &field)
     return 0;
 }
 
-// Starts the peak resident size (VmHWM) again from the present size.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
-        throw AppError(-1, QStringLiteral("Cannot reset the peak memory: %1").arg(refs.errorString()));
-}
-
 // Opens, rotates and saves the page; returns the memory the process took
 // at its peak above what it held before, over the decoded image's bytes.
 double rotatePeakRatio(RecordId pageId)
@@ -215,6 +214,57 @@ double rotatePeakRatio(RecordId pageId)
             throw AppError(-1, QStringLiteral("Page %1 was not saved").arg(pageId));
     }
     return double(statusBytes("VmHWM:") - before) / double(imageBytes);
+}
+
+// The memory work took at its peak above what the process held before it
+// (VmHWM over VmRSS), in MB.
+double peakMbOf(const std::function<void()> &work)
+{
+    QCoreApplication::processEvents();
+    ::malloc_trim(0);
+    const double before = statusMb("VmRSS");
+    resetPeak();
+    work();
+    return statusMb("VmHWM") - before;
+}
+
+// A page of 20000 by 12000 pixels printed alone on a 600-dpi printer (to a
+// PDF file) against the viewer opening it until its whole image is in
+// memory: the peak memory of each, target within 1.5 times the viewer's.
+// vips (libvips-tools) writes the page without holding it whole.
+void measureLargePrint(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/large.jpg");
+    QProcess vips;
+    vips.setProcessChannelMode(QProcess::ForwardedChannels);
+    vips.start(QStringLiteral("vips"), {QStringLiteral("black"), file + QStringLiteral("[Q=90,strip]"),
+                                        QStringLiteral("20000"), QStringLiteral("12000"), QStringLiteral("--bands"),
+                                        QStringLiteral("3")});
+    if (!vips.waitForFinished(-1) || vips.exitCode() != 0) {
+        printLine(QStringLiteral("print of a 20000x12000 page: not timed, vips (libvips-tools) could not write it"));
+        return;
+    }
+    const RecordId pageId = filePages({file}).constFirst();
+    QFile::remove(file);
+    const double viewer = peakMbOf([&] { timeOpen(pageId); });
+    const QString pdf = folder + QStringLiteral("/print.pdf");
+    PagePrinter::Outcome outcome;
+    const double print = peakMbOf([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        PrinterSink sink(printer);
+        outcome = PagePrinter::PrintPage(pageId, sink);
+    });
+    QFile::remove(pdf);
+    QFile::remove(PagePaths::GetDefaultPageFilePath(pageId));
+    if (outcome.printed != 1)
+        throw AppError(-1, outcome.failure ? outcome.failure->text : QStringLiteral("The large page was not printed"));
+    printLine(QStringLiteral("print a 20000x12000 page alone at 600 dpi (to PDF): peak %1 MB against %2 MB for the"
+                             " viewer's opening it = %3x (target <= 1.5x)%4")
+                  .arg(print, 0, 'f', 0).arg(viewer, 0, 'f', 0).arg(print / viewer, 0, 'f', 2)
+                  .arg(verdict(print <= 1.5 * viewer)));
 }
 
 // A 600-dpi A4 scan: the 300-dpi page of seed at twice the size, as
@@ -318,10 +368,13 @@ int main(int argc, char **argv)
                                  " (target <= 1.3x)%4")
                       .arg(QString::number(peak300, 'f', 2)).arg(verdict(peak300 <= 1.3))
                       .arg(QString::number(peak600, 'f', 2)).arg(verdict(peak600 <= 1.3)));
+        measureLargePrint(scratch.path());
     } catch (const AppError &e) {
         DbConnection::close();
         return fail(e.message());
     }
     DbConnection::close();
+    // The next benchmark starts on a disk as this one found it.
+    removeAndSettle(scratch.path());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QThreadPool>
 
 #include "core/Changes.h"
@@ -64,18 +65,13 @@ QString boundedDescription(const QString &description, QString *note)
 // spelled there, found without regard to case or surrounding spaces; ""
 // when there is none. Every entry counts, a link that leads nowhere too,
 // so that the import names what it cannot read rather than pass it over.
-QString detailsFile(const QString &dir, const QString &name)
+QString detailsFile(const QStringList &listed, const QString &name)
 {
-    for (const QString &file : ImportListing::files(dir)) {
+    for (const QString &file : listed) {
         if (file.trimmed().compare(name, Qt::CaseInsensitive) == 0)
             return file;
     }
     return QString();
-}
-
-int filesOf(const QString &dir)
-{
-    return int(ImportNames::filesToImport(dir, QString()).size());
 }
 
 bool cancelled()
@@ -122,7 +118,10 @@ public:
 class TreeImporter
 {
 public:
-    TreeImporter(RecordId cabinetId, ExchangeProgress *progress) : m_cabinetId(cabinetId), m_progress(progress) {}
+    TreeImporter(RecordId cabinetId, ExchangeProgress *progress) : m_cabinetId(cabinetId), m_progress(progress)
+    {
+        ImportWorkers::lowerPriority(m_thumbnails);
+    }
 
     void run(QString root, int diskCount);
     void abandonBatch();
@@ -151,6 +150,12 @@ private:
     void description(const QString &dir, const QString &fileName, RecordLevel table, RecordId id);
     void documentInfo(const QString &path, RecordId documentId);
     void eachSubdirectory(const QString &dir, const Visit &import);
+    // The files of dir (ImportListing::files), listed once for its details
+    // file, its files to import and the import ahead of it; forget lets the
+    // listing go once the directory is done.
+    const QStringList &listed(const QString &dir);
+    void forget(const QString &dir) { m_listed.remove(dir); }
+    QStringList filesToImport(const QString &dir) { return ImportNames::filesToImport(listed(dir), QString()); }
     // next: the directory whose files are imported after these, if known.
     void importFiles(RecordId targetId, const QString &dir, FileImport::TargetKind kind,
                      const QString &next = QString());
@@ -179,7 +184,17 @@ private:
     ImportWorkers m_workers;
     // Thumbnails are made here while the walk goes on to the next folders.
     QThreadPool m_thumbnails;
+    // The listings of the directory being imported and the one after it.
+    QHash<QString, QStringList> m_listed;
 };
+
+const QStringList &TreeImporter::listed(const QString &dir)
+{
+    auto found = m_listed.find(dir);
+    if (found == m_listed.end())
+        found = m_listed.insert(dir, ImportListing::files(dir));
+    return *found;
+}
 
 void TreeImporter::commit()
 {
@@ -257,6 +272,9 @@ void TreeImporter::importFiles(RecordId targetId, const QString &dir, FileImport
     options.progress = m_progress ? static_cast<ProgressView *>(m_progress) : &m_noBar;
     options.workers = &m_workers;
     options.aheadDirectory = next;
+    options.names = filesToImport(dir);
+    if (!next.isEmpty())
+        options.aheadNames = filesToImport(next);
     options.thumbnails = [this](const QVector<ThumbnailMaker::Job> &jobs) {
         for (const ThumbnailMaker::Job &job : jobs) {
             // A thumbnail that cannot be made leaves the page without one;
@@ -289,7 +307,7 @@ RecordId TreeImporter::record(const LevelRule &rule, RecordLevel table, RecordId
 
 void TreeImporter::description(const QString &dir, const QString &fileName, RecordLevel table, RecordId id)
 {
-    const QString file = detailsFile(dir, fileName);
+    const QString file = detailsFile(listed(dir), fileName);
     if (file.isEmpty())
         return;
     QString note;
@@ -344,7 +362,7 @@ void TreeImporter::importDocument(RecordId folderId, const QString &dir, const Q
 {
     bool created = false;
     const RecordId documentId = findOrCreate(kDocumentRule, folderId, name, &created);
-    const QString info = detailsFile(dir, CabinetTree::DocumentFileName);
+    const QString info = detailsFile(listed(dir), CabinetTree::DocumentFileName);
     if (!info.isEmpty())
         documentInfo(dir + info, documentId);
     // Announced once its date is known, which the tree shows.
@@ -353,8 +371,9 @@ void TreeImporter::importDocument(RecordId folderId, const QString &dir, const Q
         Q_EMIT Changes::instance().documentAdded(folderId, documentId,
                                                  values ? values->row() : DocumentRow{name, {}});
     }
-    if (filesOf(dir) > 0)
+    if (!filesToImport(dir).isEmpty())
         importFiles(documentId, dir, FileImport::TargetKind::Document, next);
+    forget(dir);
     commitIfDue();
 }
 
@@ -362,8 +381,9 @@ void TreeImporter::importFolder(RecordId drawerId, const QString &dir, const QSt
 {
     const RecordId folderId = record(kFolderRule, RecordLevel::Folder, drawerId, name);
     description(dir, CabinetTree::FolderFileName, RecordLevel::Folder, folderId);
-    if (filesOf(dir) > 0)
+    if (!filesToImport(dir).isEmpty())
         importFiles(folderId, dir, FileImport::TargetKind::Folder);
+    forget(dir);
     eachSubdirectory(dir, [&](const QString &path, const QString &document, const QString &next) {
         importDocument(folderId, path, document, next);
     });
@@ -373,8 +393,9 @@ void TreeImporter::importDrawer(const QString &dir, const QString &name)
 {
     const RecordId drawerId = record(kDrawerRule, RecordLevel::Drawer, m_cabinetId, name);
     description(dir, CabinetTree::DrawerFileName, RecordLevel::Drawer, drawerId);
-    if (filesOf(dir) > 0)
+    if (!filesToImport(dir).isEmpty())
         importFiles(record(kFolderRule, RecordLevel::Folder, drawerId, kUnfiledFolder), dir, FileImport::TargetKind::Folder);
+    forget(dir);
     eachSubdirectory(dir, [&](const QString &path, const QString &folder, const QString &) {
         importFolder(drawerId, path, folder);
     });
@@ -382,12 +403,13 @@ void TreeImporter::importDrawer(const QString &dir, const QString &name)
 
 void TreeImporter::importDisk(const QString &root)
 {
-    if (filesOf(root) > 0) {
+    if (!filesToImport(root).isEmpty()) {
         const RecordId drawerId = record(kDrawerRule, RecordLevel::Drawer, m_cabinetId, kUnfiledDrawer);
         importFiles(record(kFolderRule, RecordLevel::Folder, drawerId, kUnfiledFolder), root,
                     FileImport::TargetKind::Folder);
     }
     description(root, CabinetTree::CabinetFileName, RecordLevel::Cabinet, m_cabinetId);
+    forget(root);
     eachSubdirectory(root, [&](const QString &path, const QString &drawer, const QString &) {
         importDrawer(path, drawer);
     });
@@ -498,7 +520,7 @@ int CountImportableFiles(const QString &root, ExchangeProgress *progress)
                 return total;
             if (progress)
                 progress->showStatus(caption, dir);
-            total += filesOf(dir);
+            total += int(ImportNames::filesToImport(dir, QString()).size());
             if (depth < 3) {
                 for (const QString &sub : subdirectories(dir, root).names)
                     below.append(dir + sub + QLatin1Char('/'));

@@ -178,7 +178,7 @@ void stageAhead(const QString &directory, const QString &extensionList, const Fi
     ImportWorkers::Ahead ahead;
     ahead.directory = PathFacts::withTrailingSlash(directory);
     ahead.extensionList = extensionList;
-    ahead.names = ImportNames::filesToImport(ahead.directory, extensionList);
+    ahead.names = options.aheadNames ? *options.aheadNames : ImportNames::filesToImport(ahead.directory, extensionList);
     ahead.firstNumber = workers.reserveStagingNumbers(int(ahead.names.size()));
     if (!ahead.names.isEmpty())
         ahead.batch = stageBatch(ahead.names, 0, batchSize, ahead.firstNumber, ahead.directory,
@@ -442,7 +442,9 @@ QStringList namesToImport(const QString &dir, const QString &extensionList, cons
     }
     if (options.workers)
         *ahead = options.workers->takeAhead(dir, extensionList);
-    const QStringList names = *ahead ? (*ahead)->names : ImportNames::filesToImport(dir, extensionList);
+    const QStringList names = *ahead ? (*ahead)->names
+                              : options.names ? *options.names
+                                              : ImportNames::filesToImport(dir, extensionList);
     shown.reset();
     return names;
 }

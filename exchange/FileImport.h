@@ -95,6 +95,11 @@ struct ImportOptions
     // options. It is listed and its first files are staged while the rows
     // of this one are written.
     QString aheadDirectory;
+    // Set: the files to import, as the caller listed the directory (a run
+    // lists each directory once, for its details file and its files); and
+    // those of aheadDirectory. Unset: the import lists them.
+    std::optional<QStringList> names;
+    std::optional<QStringList> aheadNames;
 };
 
 // Enough for three progressive 600-dpi A4 colour scans decoding side by

@@ -62,8 +62,13 @@ QString pageNumberNote(const QString &name)
 
 QStringList filesToImport(const QString &directory, const QString &extensionList)
 {
+    return filesToImport(directoryFiles(directory), extensionList);
+}
+
+QStringList filesToImport(const QStringList &listed, const QString &extensionList)
+{
     QStringList kept;
-    for (const QString &name : directoryFiles(directory)) {
+    for (const QString &name : listed) {
         if (!isMarkerName(name) && passesFilter(name, extensionList))
             kept.append(name);
     }

@@ -17,6 +17,9 @@ namespace ImportNames {
 // Links, devices and names the system cannot decode are listed too, so
 // that the import names them when it refuses them.
 QStringList filesToImport(const QString &directory, const QString &extensionList);
+// The same taken from the names of a directory's files as
+// ImportListing::files gave them.
+QStringList filesToImport(const QStringList &listed, const QString &extensionList);
 
 // The chooser's list: the distinct upper-case extensions of the
 // directory's files in first-seen order (names without extension and

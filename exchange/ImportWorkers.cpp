@@ -1,12 +1,18 @@
 #include "exchange/ImportWorkers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <malloc.h>
+#include <memory>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -15,11 +21,63 @@
 #include "platform/DataFolder.h"
 #include "platform/WorkerWait.h"
 
+namespace {
+
+// How far below its creator's a worker thread runs, in nice steps: its
+// share of a core is about a third of the window thread's when both want
+// one.
+constexpr int kNicer = 5;
+
+// Lowers the calling thread alone: on Linux a nice value is a thread's
+// own, and a thread the pool starts later takes its creator's.
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    const auto thread = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        (void)::setpriority(PRIO_PROCESS, thread, std::min(19, nice + kNicer));
+#endif
+}
+
+} // namespace
+
+void ImportWorkers::lowerPriority(QThreadPool &pool)
+{
+    // For the systems whose scheduler honours it; under Linux's normal
+    // scheduling it changes nothing, the nice value does.
+    pool.setThreadPriority(QThread::LowPriority);
+    // Every thread is started now and lowered by the work it first runs;
+    // none ends while the pool lives, so no thread started later runs at
+    // the window's priority.
+    pool.setExpiryTimeout(-1);
+    const int count = pool.maxThreadCount();
+    const auto started = std::make_shared<QSemaphore>();
+    const auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i) {
+        pool.start([started, go] {
+            lowerThisThread();
+            started->release();
+            // Held until every thread has started, so each piece of work
+            // has a thread of its own.
+            go->acquire();
+        });
+    }
+    // A thread the system will not start must not hold the import: the
+    // work waiting for one then runs when it can, unheld.
+    constexpr int kStartMs = 10000;
+    (void)started->tryAcquire(count, kStartMs);
+    go->release(count);
+}
+
 ImportWorkers::ImportWorkers(int threads, qint64 memoryBudget)
     : m_budget(memoryBudget > 0 ? memoryBudget : FileImport::DefaultMemoryBudget)
 {
     m_pool.setMaxThreadCount(std::max(1, threads > 0 ? threads : QThread::idealThreadCount()));
     m_writes.setMaxThreadCount(m_pool.maxThreadCount());
+    lowerPriority(m_pool);
+    lowerPriority(m_writes);
     // Blocks of a MB and more (whole-file reads, a decoder's coefficient
     // rows) are mapped and unmapped on their own. Otherwise glibc raises its
     // threshold after the first such block is freed and serves the next ones

@@ -28,6 +28,12 @@ public:
     ImportWorkers(const ImportWorkers &) = delete;
     ImportWorkers &operator=(const ImportWorkers &) = delete;
 
+    // Runs every thread of pool below the priority of the thread that
+    // calls this (the window's), so that the window gets a core first on
+    // a busy machine; the threads are started now and kept while the pool
+    // lives. The import's own pools are lowered on construction.
+    static void lowerPriority(QThreadPool &pool);
+
     QThreadPool &pool() { return m_pool; }
     // The threads that write the staged copies while the pool's threads
     // decode their thumbnails; as many as the pool's.

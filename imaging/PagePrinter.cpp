@@ -1,5 +1,12 @@
 #include "imaging/PagePrinter.h"
 
+#include <algorithm>
+#include <functional>
+
+#include <QFile>
+#include <QImageReader>
+
+#include "core/ImageCheck.h"
 #include "core/RecordId.h"
 #include "imaging/ImageOps.h"
 #include "platform/AppError.h"
@@ -20,20 +27,85 @@ AppError pageFailure(const QString &what, const AppError &reason, const QString 
     return AppError(reason.code, QStringLiteral("%1 could not be printed. %2%3").arg(what, reason.text, after));
 }
 
+QSize printedSizeOf(const QSize &pixels, const QImage &withDpi, const PrintSink &sink)
+{
+    return PrintLayout::printedSize(pixels, PrintLayout::storedDpi(withDpi), sink.resolution(),
+                                    PrintLayout::scanDpi(), PrintLayout::readScale());
+}
+
+// An image to print and the size in printer pixels it is printed at.
+struct Printed
+{
+    QImage image;
+    QSize size;
+};
+
+// Reads the file with its format found from its content, as ImageOps::load
+// does, after set has set the reader's options; null when it cannot.
+QImage readWith(const QString &path, const std::function<void(QImageReader &)> &set)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
+    set(reader);
+    return reader.read();
+}
+
+// The part of a JPEG page that lands on the sheet, decoded at no more
+// pixels than the printer prints there (libjpeg scales while it decodes
+// and stops below the part); nothing when the file is not one a reduced
+// decode takes, or is too large to show whole (load then says why).
+std::optional<Printed> readPrintedPart(const QString &path, const PrintSink &sink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader probe(&file);
+    const QSize stored = probe.size();
+    if (stored.isEmpty() || !probe.supportsOption(QImageIOHandler::ClipRect)
+        || !probe.supportsOption(QImageIOHandler::ScaledSize)
+        || ImageCheck::overAllocationLimit(stored, QImage::Format_RGB32))
+        return std::nullopt;
+    file.close();
+    // The decoder gives the image its stored resolution: a corner of it
+    // tells the printed size.
+    const QImage corner = readWith(path, [&](QImageReader &reader) {
+        reader.setClipRect(QRect(0, 0, std::min(16, stored.width()), std::min(16, stored.height())));
+    });
+    if (corner.isNull())
+        return std::nullopt;
+    const QSize printed = printedSizeOf(stored, corner, sink);
+    if (printed.isEmpty())
+        return std::nullopt;
+    const PrintLayout::PrintedPart part = PrintLayout::printedPart(stored, printed, sink.printableSize());
+    const QImage image = readWith(path, [&](QImageReader &reader) {
+        reader.setClipRect(part.clip);
+        if (part.pixels != part.clip.size()) {
+            reader.setScaledSize(part.pixels);
+            reader.setQuality(100);  // smooth resampling after the decoder's own scaling
+        }
+    });
+    if (image.isNull())
+        return std::nullopt;
+    return Printed{image, part.size};
+}
+
 // Loads the file and prints it as one job at its printed size.
 std::optional<AppError> printFile(const QString &path, bool reduceColour, PrintSink &sink)
 {
-    ImageOps::LoadResult loaded = ImageOps::load(path);
-    if (loaded.error)
-        return loaded.error;
-    QImage image = loaded.image;
+    std::optional<Printed> printed = readPrintedPart(path, sink);
+    if (!printed) {
+        const ImageOps::LoadResult loaded = ImageOps::load(path);
+        if (loaded.error)
+            return loaded.error;
+        printed = Printed{loaded.image, printedSizeOf(loaded.image.size(), loaded.image, sink)};
+    }
     // A page printed alone goes out from an 8-bit reduction of its colour,
     // as it always has; a document print keeps the full depth.
-    if (reduceColour && image.depth() >= 24)
-        image = image.convertToFormat(QImage::Format_Indexed8);
-    const QSize size = PrintLayout::printedSize(image.size(), PrintLayout::storedDpi(image), sink.resolution(),
-                                                PrintLayout::scanDpi(), PrintLayout::readScale());
-    return sink.printJob(image, size);
+    if (reduceColour && printed->image.depth() >= 24)
+        printed->image = printed->image.convertToFormat(QImage::Format_Indexed8);
+    return sink.printJob(printed->image, printed->size);
 }
 
 } // namespace

@@ -20,6 +20,10 @@ public:
     // The printer's dots per inch on each axis; 0 or less for an axis that
     // cannot be read.
     virtual QSize resolution() const = 0;
+    // The printable area of a sheet in printer pixels, where printJob's
+    // image starts at the top-left corner; empty when it is not known (the
+    // whole printed size is then sent).
+    virtual QSize printableSize() const { return QSize(); }
     // Prints image as one job of one sheet, at the top-left corner of the
     // printable area and size printer pixels large (never fitted: what lies
     // beyond the sheet is cut off). The failure to show, naming the
@@ -47,6 +51,11 @@ struct Outcome
     QString refusal;
 };
 
+// Each page is sent as the part of it that lands on the sheet, with no
+// more pixels than the printer prints there: a JPEG is decoded only that
+// far and at reduced size (a large page never sits whole in memory), any
+// other image whole.
+//
 // A page printed alone: a colour image is reduced to 8 bits per pixel
 // first, grey and palette images print as they are. A shortcut page is
 // refused. Throws AppError only for the database.

@@ -1,5 +1,6 @@
 #include "imaging/PrintLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,6 +110,24 @@ QSize printedSize(const QSize &pixels, const QSize &storedDpi, QSize printerDpi,
     const int h = scaled(pixels.height(), printerDpi.height(), resY);
     return QSize(int(nearest(w * PrintScaleFactor * scale.widthPct / 100.0)),
                  int(nearest(h * PrintScaleFactor * scale.heightPct / 100.0)));
+}
+
+PrintedPart printedPart(const QSize &stored, const QSize &printed, const QSize &printable)
+{
+    const QSize shown = printable.isEmpty() ? printed : printed.boundedTo(printable);
+    // The stored pixels under shown printer pixels of printed ones.
+    const auto under = [](int shownPixels, int printedPixels, int storedPixels) {
+        return int(std::min<qint64>(storedPixels,
+                                    (qint64(shownPixels) * storedPixels + printedPixels - 1) / printedPixels));
+    };
+    PrintedPart part;
+    part.clip = QRect(0, 0, under(shown.width(), printed.width(), stored.width()),
+                      under(shown.height(), printed.height(), stored.height()));
+    part.pixels = shown.boundedTo(part.clip.size());
+    part.size = QSize(int(qint64(printed.width()) * part.clip.width() / stored.width()),
+                      int(qint64(printed.height()) * part.clip.height() / stored.height()))
+                    .expandedTo(QSize(1, 1));
+    return part;
 }
 
 std::optional<QString> checkRange(int fromPage, int thruPage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,21 @@ QSize storedDpi(const QImage &image);
 // less counts as 300 dpi.
 QSize printedSize(const QSize &pixels, const QSize &storedDpi, QSize printerDpi, int scanDpi,
                   const Scale &scale);
+
+// The part of a page that lands on the sheet and what is sent of it: an
+// image of stored pixels printed at printed printer pixels from the
+// printable area's top-left corner is cut off at that area's edges
+// (printable, empty for not known). clip is that part in stored pixels
+// (from the top-left corner, rounded out), pixels the size it is sent at
+// (no more than the printer prints there, and never enlarged: the printer
+// does that), and size its own printed size.
+struct PrintedPart
+{
+    QRect clip;
+    QSize pixels;
+    QSize size;
+};
+PrintedPart printedPart(const QSize &stored, const QSize &printed, const QSize &printable);
 
 // The message refusing a document range, or nothing when from <= thru.
 std::optional<QString> checkRange(int fromPage, int thruPage);

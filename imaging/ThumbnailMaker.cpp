@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <sys/mman.h>
 #include <vector>
 
 #include <QBuffer>
@@ -29,6 +30,11 @@ namespace {
 
 // The file bytes a thread keeps for its next thumbnail: a 600-dpi page.
 constexpr qsizetype kKeptReadBytes = 4 * 1024 * 1024;
+// A JPEG from this size on is mapped rather than read into memory: the
+// decoders read it once, front to back, and only as far as its image
+// goes (not the bytes after its end), so what they touch comes from the
+// file cache a piece at a time, and no copy of the file is held.
+constexpr qint64 kMappedFrom = 64 * 1024 * 1024;
 
 // The nearest whole number, halves to the even neighbour.
 int nearestEven(float value)
@@ -254,6 +260,14 @@ ImageOps::LoadResult readThumbnail(const QString &imagePath, int side)
         // after page reuses it rather than faulting in fresh pages.
         thread_local QByteArray t_bytes;
         const qint64 size = file.size();
+        if (size >= kMappedFrom) {
+            if (uchar *mapped = file.map(0, size)) {
+                // Read ahead of the decoder, and let go behind it.
+                ::madvise(mapped, size_t(size), MADV_SEQUENTIAL);
+                return readThumbnail(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
+                                     imagePath, side);
+            }
+        }
         if (size > 0 && size < std::numeric_limits<int>::max()) {
             t_bytes.resize(qsizetype(size));
             const qint64 got = file.read(t_bytes.data(), size);

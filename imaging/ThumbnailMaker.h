@@ -50,7 +50,9 @@ QImage thumbnailOf(const QImage &image, int side = ThumbnailSide);
 // memory). The errors of ImageOps::load. A JPEG too large to show whole
 // (ImageCheck::bytesTooLargeToShow) is read for its DC values alone
 // (JpegDc); when they cannot be read, nothing more is decoded and the
-// error (ErrorCode::InvalidValue) gives that reason.
+// error (ErrorCode::InvalidValue) gives that reason. A JPEG of 64 MB and
+// more is mapped, not read: the decoders take its bytes from the file
+// cache as they pass them, and none after the image's end.
 [[nodiscard]] ImageOps::LoadResult readThumbnail(const QString &imagePath, int side = ThumbnailSide);
 
 // The same for image bytes already in memory (a file read once for

@@ -45,6 +45,13 @@ const char *const kSchema[] = {
     "CREATE TABLE Version (Version INTEGER NOT NULL)",
 };
 
+// Indexes every start makes where they are missing; none of them changes
+// what the tables hold.
+const char *const kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS Page_DocumentName ON Page(DocumentId, Name)",
+    "CREATE INDEX IF NOT EXISTS Document_FolderName ON Document(FolderId, Name)",
+};
+
 struct AddColumn
 {
     const char *table;
@@ -396,8 +403,13 @@ void UpdateDatabase()
         upgradeDbToVersion3();
         version = 3;
     }
-    if (version == 3)
+    if (version == 3) {
         UpgradeDbToVersion4();
+        version = 4;
+    }
+    // A newer database is another program's to change.
+    if (version <= 4)
+        addLookupIndexes();
 }
 
 void UpgradeDbToVersion1()
@@ -421,6 +433,17 @@ void upgradeDbToVersion3()
 void UpgradeDbToVersion4()
 {
     runStep(4, {{"Folder", "Email", "ALTER TABLE Folder ADD COLUMN Email VARCHAR(100) NULL"}});
+}
+
+void addLookupIndexes()
+{
+    // Each file an import files looks its name up among the pages of its
+    // document (or the documents of its folder): without these, every
+    // lookup reads them all, and an import slows with the size of what it
+    // fills. Made on every start, so that a database of an older program
+    // gets them too; a compaction's copy keeps them.
+    for (const char *sql : kLookupIndexes)
+        execute(QLatin1String(sql));
 }
 
 void SetDbVersion(int version)

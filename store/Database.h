@@ -58,13 +58,17 @@ void OpenDatabase();
 // The version the open database records (0 for no row or a Null value).
 int readDbVersion();
 // Brings the open database to CurrentVersion, one step at a time; each step
-// and its version row commit together. A database above it is left alone.
+// and its version row commit together, then adds the lookup indexes it
+// lacks (addLookupIndexes). A database above it is left alone.
 void UpdateDatabase();
 void UpgradeDbToVersion1();
 void upgradeDbToVersion2();
 void upgradeDbToVersion3();
 void UpgradeDbToVersion4();
 void SetDbVersion(int version);
+// Makes the indexes that keep a name lookup within one document's pages or
+// one folder's documents, where they are missing.
+void addLookupIndexes();
 
 // Whether a table of the open database has a column (compared without
 // regard to case). A table's columns are read once and kept while the

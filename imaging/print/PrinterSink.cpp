@@ -22,6 +22,12 @@ QSize PrinterSink::resolution() const
     return QSize(m_printer.logicalDpiX(), m_printer.logicalDpiY());
 }
 
+QSize PrinterSink::printableSize() const
+{
+    // The paint device's size: the printable area, in printer pixels.
+    return QSize(m_printer.width(), m_printer.height());
+}
+
 std::optional<AppError> PrinterSink::printJob(const QImage &image, const QSize &size)
 {
     if (jobHook())

@@ -14,6 +14,7 @@ public:
     explicit PrinterSink(QPrinter &printer);
 
     QSize resolution() const override;
+    QSize printableSize() const override;
     [[nodiscard]] std::optional<AppError> printJob(const QImage &image, const QSize &size) override;
 
     // Runs before every job on the printer about to print it; the tests

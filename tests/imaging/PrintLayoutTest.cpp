@@ -76,6 +76,38 @@ private Q_SLOTS:
         QCOMPARE(PrintLayout::printedSize(pixels, stored, printer, scanDpi, Scale{widthPct, heightPct}), printed);
     }
 
+    // What of a page is sent: the part the printable area shows, at the
+    // printer's pixels, never enlarged.
+    void printedPart_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("printed");
+        QTest::addColumn<QSize>("printable");
+        QTest::addColumn<QRect>("clip");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("within the sheet, reduced") << QSize(2000, 3000) << QSize(950, 1425) << QSize(1200, 1600)
+                                                   << QRect(0, 0, 2000, 3000) << QSize(950, 1425) << QSize(950, 1425);
+        QTest::newRow("within the sheet, enlarged") << QSize(600, 900) << QSize(1140, 1710) << QSize(4800, 6400)
+                                                    << QRect(0, 0, 600, 900) << QSize(600, 900) << QSize(1140, 1710);
+        QTest::newRow("cut at both edges") << QSize(20000, 12000) << QSize(19000, 11400) << QSize(2400, 3200)
+                                           << QRect(0, 0, 2527, 3369) << QSize(2400, 3200) << QSize(2400, 3200);
+        QTest::newRow("cut and enlarged") << QSize(600, 900) << QSize(1140, 1710) << QSize(1000, 2000)
+                                          << QRect(0, 0, 527, 900) << QSize(527, 900) << QSize(1001, 1710);
+        QTest::newRow("printable not known") << QSize(4000, 4000) << QSize(1000, 1000) << QSize()
+                                             << QRect(0, 0, 4000, 4000) << QSize(1000, 1000) << QSize(1000, 1000);
+    }
+    void printedPart()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(QSize, printed);
+        QFETCH(QSize, printable);
+        const PrintLayout::PrintedPart part = PrintLayout::printedPart(stored, printed, printable);
+        QTEST(part.clip, "clip");
+        QTEST(part.pixels, "pixels");
+        QTEST(part.size, "size");
+    }
+
     // The stored percentages as printing reads them.
     void readScale_data()
     {

@@ -58,6 +58,25 @@ void verifyThumbnail(const QString &path, const QSize &content)
     }
 }
 
+// The process's peak resident memory in KB (VmHWM), started afresh at the
+// current resident size by reset.
+qint64 peakResidentKb(bool reset = false)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            return -1;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class ThumbnailMakerTest : public QObject
@@ -116,6 +135,24 @@ private Q_SLOTS:
         const std::optional<AppError> error = makeThumbnailFile(image, thumb);
         QVERIFY2(!error, error ? qPrintable(error->text) : "");
         verifyThumbnail(thumb, content);
+    }
+
+    // A JPEG of a few hundred MB (a small page followed by zeros, kept
+    // sparse on the disk) is not read into memory for its thumbnail: the
+    // decoder reads the page and stops at its end.
+    void largeFileIsNotReadWhole()
+    {
+        const QString image = TestImages::writeJpeg(madeTempPath(QStringLiteral("large/p.jpg")), QSize(1200, 1600), 150);
+        constexpr qint64 kFileMb = 300;
+        QVERIFY(QFile::resize(image, kFileMb * 1024 * 1024));
+        const qint64 before = peakResidentKb(true);
+        QVERIFY(before > 0);
+        const ImageOps::LoadResult thumb = readThumbnail(image);
+        const qint64 grown = (peakResidentKb() - before) / 1024;
+        QVERIFY(!thumb.error);
+        QCOMPARE(thumb.image.size(), QSize(ThumbnailSide, ThumbnailSide));
+        QVERIFY2(grown < 32, qPrintable(QStringLiteral("the peak grew %1 MB for a %2 MB file").arg(grown).arg(kFileMb)));
+        QFile::remove(image);
     }
 
     // The page save makes the thumbnail from the image it holds: a

@@ -296,10 +296,16 @@ private Q_SLOTS:
             qInfo().noquote() << q.text << '\n' << text;
             plans << text;
         }
-        for (const char *index : {"Drawer_CabinetId", "Folder_DrawerId", "Document_FolderId"}) {
+        for (const char *index : {"Drawer_CabinetId", "Folder_DrawerId"}) {
             QVERIFY2(plans.at(0).contains(index), index);
             QVERIFY2(plans.at(1).contains(index), index);
         }
+        // A folder's documents by either index that starts with FolderId
+        // (the one with Name covers a query that needs no more).
+        const QRegularExpression byFolder(QStringLiteral("SEARCH Document USING (COVERING )?INDEX "
+                                                         "Document_Folder(Id|Name) \\(FolderId=\\?\\)"));
+        for (const QString &plan : plans)
+            QVERIFY2(plan.contains(byFolder), qPrintable(plan));
         QVERIFY(plans.at(0).contains("Page_DocumentId"));
         for (const QString &plan : plans)
             QVERIFY2(!plan.contains("SCAN Document") && !plan.contains("SCAN Page"), qPrintable(plan));

@@ -22,6 +22,19 @@ QStringList columnsOf(const QString &table)
     return out;
 }
 
+// Whether a name lookup among a document's pages uses an index rather
+// than reading every page of the document.
+bool pageLookupIndexed()
+{
+    const Recordset plan = DbConnection::OpenRecordset(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT PageId FROM Page WHERE DocumentId = 1 AND Name = 'a'"));
+    for (int i = 0; i < plan.recordCount(); ++i) {
+        if (plan.value(i, 3).toString().contains(QLatin1String("Page_DocumentName")))
+            return true;
+    }
+    return false;
+}
+
 int count(const QString &sql)
 {
     return DbConnection::queryValue(sql).toInt();
@@ -99,6 +112,8 @@ private Q_SLOTS:
         Database::UpdateDatabase();
         QCOMPARE(count("SELECT count(*) FROM Version"), 1);
         QCOMPARE(Database::readDbVersion(), 4);
+        QVERIFY(pageLookupIndexed());
+        QCOMPARE(count("SELECT count(*) FROM sqlite_master WHERE name = 'Document_FolderName'"), 1);
     }
 
     void upgradesFromOlderVersions_data()
@@ -124,6 +139,7 @@ private Q_SLOTS:
         QCOMPARE(Database::readDbVersion(), 4);
         QCOMPARE(count("SELECT count(*) FROM Version"), 1);
         QVERIFY(Database::tableHasColumn("Folder", "Email"));
+        QVERIFY(pageLookupIndexed());
         if (versionRow.toInt() < 3) {
             QVERIFY(Database::tableHasColumn("Page", "ShortcutYN"));
             QCOMPARE(DbConnection::queryValue("SELECT Filetype FROM Page").toString(), QStringLiteral("JPG"));

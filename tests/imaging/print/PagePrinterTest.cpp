@@ -65,6 +65,14 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The pixels of the one image the PDF holds, as pdfimages lists it.
+QSize pdfImageSize(const QString &pdf)
+{
+    const QStringList lines = run(QStringLiteral("pdfimages"), {"-list", pdf}).split(QLatin1Char('\n'));
+    const QStringList fields = lines.value(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return lines.size() == 4 ? QSize(fields.value(3).toInt(), fields.value(4).toInt()) : QSize();
+}
+
 // Where the image lies on the sheet, in pixels of a rendering at
 // RenderDpi: the box of everything that is not white.
 QRect drawnRect(const QString &pdf)
@@ -201,6 +209,29 @@ private Q_SLOTS:
         QVERIFY2(qAbs(drawn.width() - inches.width() * RenderDpi) <= 1.5, qPrintable(QString::number(drawn.width())));
         QVERIFY2(qAbs(drawn.height() - inches.height() * RenderDpi) <= 1.5, qPrintable(QString::number(drawn.height())));
         QVERIFY((drawn.topLeft() - printableOrigin()).manhattanLength() <= 2);
+    }
+
+    // A page larger than the sheet goes out as the part the sheet shows,
+    // at no more pixels than the printer prints there, and fills the
+    // printable area as it would whole.
+    void largePageSendsWhatPrints()
+    {
+        // 10 by 15 inches at 200 dpi, printed at 150 dpi.
+        const QString file = TestImages::writeJpeg(m_dir + "/large.jpg", QSize(2000, 3000), 200);
+        const RecordId pageId = imagePage(RecordFixture::documentInNewFolder(), 1, file);
+        PdfJobs jobs(jobFolder());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(150);
+        PrinterSink sink(printer);
+        QCOMPARE(PagePrinter::PrintPage(pageId, sink).printed, 1);
+        const QSize printable = sink.printableSize();
+        const QSize sent = pdfImageSize(jobs.file(1));
+        QVERIFY2(!sent.isEmpty() && sent.width() <= printable.width() && sent.height() <= printable.height(),
+                 qPrintable(QStringLiteral("%1x%2 sent").arg(sent.width()).arg(sent.height())));
+        const QRect drawn = drawnRect(jobs.file(1));
+        QVERIFY((drawn.topLeft() - printableOrigin()).manhattanLength() <= 2);
+        QVERIFY(qAbs(drawn.width() - printable.width() * RenderDpi / 150.0) <= 2);
+        QVERIFY(qAbs(drawn.height() - printable.height() * RenderDpi / 150.0) <= 2);
     }
 
     // A colour page printed alone goes out from its 8-bit reduction; in a
