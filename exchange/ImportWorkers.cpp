@@ -155,6 +155,9 @@ std::optional<ImportWorkers::Ahead> ImportWorkers::takeAhead(const QString &dire
 void ImportWorkers::dropAhead()
 {
     if (m_ahead && m_ahead->batch) {
+        // Never filed: its copies not begun are not made, and only those
+        // under way are waited for.
+        m_ahead->batch->dropUnstarted();
         m_ahead->batch->waitStaged();
         // Removed on a worker, as the staging folder is: no later copy
         // takes their names.
