@@ -413,6 +413,69 @@ void initialize()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+
+// The envelope: the server, the login, who sends and who receives.
+// libcurl copies the texts it is given.
+void setEnvelope(CurlHandles &h, const SmtpSettings &settings, bool ssl, const QByteArray &mailFrom, const QString &to)
+{
+    const QByteArray url = (ssl ? "smtps://" : "smtp://") + settings.host.trimmed().toUtf8() + ":"
+                           + settings.port.trimmed().toUtf8();
+    curl_easy_setopt(h.curl, CURLOPT_URL, url.constData());
+    if (settings.security == QLatin1String("starttls"))
+        curl_easy_setopt(h.curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!settings.user.isEmpty()) {
+        curl_easy_setopt(h.curl, CURLOPT_USERNAME, settings.user.toUtf8().constData());
+        curl_easy_setopt(h.curl, CURLOPT_PASSWORD, settings.password.toUtf8().constData());
+    }
+    curl_easy_setopt(h.curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+    h.recipients = curl_slist_append(h.recipients, ("<" + to.toUtf8() + ">").constData());
+    curl_easy_setopt(h.curl, CURLOPT_MAIL_RCPT, h.recipients);
+}
+
+// The message: its headers, its text and its attachments.
+void setContent(CurlHandles &h, const Message &message, const QString &from, const QByteArray &mailFrom,
+                const QString &to)
+{
+    addHeader(h, "From: " + message.senderName.toUtf8() + " " + mailFrom);
+    addHeader(h, "To: <" + to.toUtf8() + ">");
+    addHeader(h, "Subject: " + encodeHeaderText(stripLineBreaks(message.subject)));
+    addHeader(h, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    addHeader(h, "Message-ID: " + messageId(from));
+    curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
+    addParts(h, crlfBody(message.body), message.attachments);
+    curl_easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
+}
+
+// No limit on the whole send (a large page on a slow line may take long);
+// a server that says nothing for stall seconds, at any stage, ends it, and
+// so does Cancel. The conversation hears every word of it.
+void watchConversation(CURL *curl, Conversation &conversation, long stall)
+{
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    conversation.limitMs = qMax<qint64>(stall * 1000 - kLimitMarginMs, 1);
+    conversation.sinceHeard.start();
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchDialogue);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    // The connection closes inside the transfer, so the wait for QUIT's
+    // answer happens on the worker under the same limits.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+}
+
+} // namespace
+
 Result sendSmtp(const Message &message, const SmtpSettings &settings, const std::function<bool()> &cancelled)
 {
     initialize();
@@ -434,57 +497,13 @@ Result sendSmtp(const Message &message, const SmtpSettings &settings, const std:
     if (!h.curl)
         return failure(int(CURLE_FAILED_INIT), QString::fromLatin1(curl_easy_strerror(CURLE_FAILED_INIT)));
     char errorText[CURL_ERROR_SIZE] = {0};
-    const QByteArray url = (ssl ? "smtps://" : "smtp://") + settings.host.trimmed().toUtf8() + ":"
-                           + settings.port.trimmed().toUtf8();
-    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
     curl_easy_setopt(h.curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h.curl, CURLOPT_URL, url.constData());
-    if (settings.security == QLatin1String("starttls"))
-        curl_easy_setopt(h.curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    if (!settings.user.isEmpty()) {
-        curl_easy_setopt(h.curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(h.curl, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(h.curl, CURLOPT_MAIL_FROM, mailFrom.constData());
-    h.recipients = curl_slist_append(h.recipients, ("<" + to.toUtf8() + ">").constData());
-    curl_easy_setopt(h.curl, CURLOPT_MAIL_RCPT, h.recipients);
-
-    addHeader(h, "From: " + message.senderName.toUtf8() + " " + mailFrom);
-    addHeader(h, "To: <" + to.toUtf8() + ">");
-    addHeader(h, "Subject: " + encodeHeaderText(stripLineBreaks(message.subject)));
-    addHeader(h, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    addHeader(h, "Message-ID: " + messageId(from));
-    curl_easy_setopt(h.curl, CURLOPT_HTTPHEADER, h.headers);
-    addParts(h, crlfBody(message.body), message.attachments);
-    curl_easy_setopt(h.curl, CURLOPT_MIMEPOST, h.mime);
-
-    // No limit on the whole send (a large page on a slow line may take
-    // long); a server that says nothing for the stall limit, at any stage,
-    // ends it, and so does Cancel.
+    const QByteArray mailFrom = "<" + from.toUtf8() + ">";
+    setEnvelope(h, settings, ssl, mailFrom, to);
+    setContent(h, message, from, mailFrom, to);
     Conversation conversation;
     const long stall = g_stallSeconds;
-    curl_easy_setopt(h.curl, CURLOPT_CONNECTTIMEOUT, stall);
-    curl_easy_setopt(h.curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
-    curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h.curl, CURLOPT_LOW_SPEED_TIME, stall);
-    curl_easy_setopt(h.curl, CURLOPT_NOSIGNAL, 1L);
-    conversation.limitMs = qMax<qint64>(stall * 1000 - kLimitMarginMs, 1);
-    conversation.sinceHeard.start();
-    curl_easy_setopt(h.curl, CURLOPT_XFERINFOFUNCTION, watchProgress);
-    curl_easy_setopt(h.curl, CURLOPT_XFERINFODATA, &conversation);
-    curl_easy_setopt(h.curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
-    curl_easy_setopt(h.curl, CURLOPT_OPENSOCKETDATA, &conversation);
-    curl_easy_setopt(h.curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
-    curl_easy_setopt(h.curl, CURLOPT_CLOSESOCKETDATA, &conversation);
-    curl_easy_setopt(h.curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h.curl, CURLOPT_DEBUGFUNCTION, watchDialogue);
-    curl_easy_setopt(h.curl, CURLOPT_DEBUGDATA, &conversation);
-    curl_easy_setopt(h.curl, CURLOPT_VERBOSE, 1L);
-    // The connection closes inside the transfer, so the wait for QUIT's
-    // answer happens on the worker under the same limits.
-    curl_easy_setopt(h.curl, CURLOPT_FORBID_REUSE, 1L);
+    watchConversation(h.curl, conversation, stall);
 
     // The multi handle outlives the worker, so Cancel may always wake it.
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
