@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -372,29 +373,25 @@ void timeBusyDisk(const QStringList &files, int runs, const QString &scratch)
                   .arg(medianAndSpread(importCpu)).arg(QThread::idealThreadCount()).arg(medianAndSpread(anchorCpu)));
 }
 
-// Photos of 2300 by 1700 pixels of noise at Qt quality 90 (about 3.5 MB
-// each: as large as a camera's), kept when already there.
-QStringList writePhotos(const QString &folder, int count)
+// count JPEGs named <name>NNNN.jpg in folder, made by image at quality
+// 90, kept when already there. Each is written beside the folder and moved
+// in whole, so that the folder never holds a part file an import would take.
+QStringList writeJpegs(const QString &folder, const QString &name, int count, bool progressive,
+                       const std::function<QImage(int)> &image)
 {
     QDir().mkpath(folder);
     QStringList paths;
     QThreadPool pool;
     for (int i = 0; i < count; ++i) {
-        paths.append(QStringLiteral("%1/photo%2.jpg").arg(folder).arg(i + 1, 4, 10, QLatin1Char('0')));
+        paths.append(QStringLiteral("%1/%2%3.jpg").arg(folder, name).arg(i + 1, 4, 10, QLatin1Char('0')));
         if (QFileInfo::exists(paths.constLast()))
             continue;
-        pool.start([i, path = paths.constLast(), part = folder + QStringLiteral(".part%1").arg(i)] {
-            QImage photo(2300, 1700, QImage::Format_RGB32);
-            QRandomGenerator random(quint32(i + 1));
-            for (int y = 0; y < photo.height(); ++y) {
-                auto *line = reinterpret_cast<quint32 *>(photo.scanLine(y));
-                random.fillRange(line, photo.width());
-                for (int x = 0; x < photo.width(); ++x)
-                    line[x] |= 0xFF000000u;
-            }
+        const QString part = folder + QStringLiteral(".part%1").arg(i);
+        pool.start([i, progressive, &image, path = paths.constLast(), part] {
             QImageWriter writer(part, "jpeg");
             writer.setQuality(90);
-            if (writer.write(photo))
+            writer.setProgressiveScanWrite(progressive);
+            if (writer.write(image(i)))
                 QFile::rename(part, path);
         });
     }
@@ -404,6 +401,23 @@ QStringList writePhotos(const QString &folder, int count)
             throw AppError(-1, QStringLiteral("Cannot write %1").arg(path));
     }
     return paths;
+}
+
+// Photos of 2300 by 1700 pixels of noise at Qt quality 90 (about 3.5 MB
+// each: as large as a camera's), kept when already there.
+QStringList writePhotos(const QString &folder, int count)
+{
+    return writeJpegs(folder, QStringLiteral("photo"), count, false, [](int i) {
+        QImage photo(2300, 1700, QImage::Format_RGB32);
+        QRandomGenerator random(quint32(i + 1));
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(photo.scanLine(y));
+            random.fillRange(line, photo.width());
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] |= 0xFF000000u;
+        }
+        return photo;
+    });
 }
 
 int pageCount()
@@ -507,32 +521,9 @@ void timeCancel(const QString &scratch, int runs)
 // doubled, quality 90: about 6 MB each), kept when already there.
 QStringList writeProgressive(const QString &folder, int count)
 {
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (int i = 0; i < count; ++i)
-        paths.append(QStringLiteral("%1/progressive%2.jpg").arg(folder).arg(i + 1, 4, 10, QLatin1Char('0')));
-    QThreadPool pool;
-    for (int i = 0; i < count; ++i) {
-        if (QFileInfo::exists(paths.at(i)))
-            continue;
-        // Written beside the folder and moved in whole, so that the folder
-        // never holds a part file an import would take.
-        pool.start([i, path = paths.at(i), part = folder + QStringLiteral(".part%1").arg(i)] {
-            const QImage page = ScannedPage::make(i).scaled(ScannedPage::A4 * 2, Qt::IgnoreAspectRatio,
-                                                            Qt::SmoothTransformation);
-            QImageWriter writer(part, "jpeg");
-            writer.setQuality(90);
-            writer.setProgressiveScanWrite(true);
-            if (writer.write(page))
-                QFile::rename(part, path);
-        });
-    }
-    pool.waitForDone();
-    for (const QString &path : paths) {
-        if (!QFileInfo::exists(path))
-            throw AppError(-1, QStringLiteral("Cannot write %1").arg(path));
-    }
-    return paths;
+    return writeJpegs(folder, QStringLiteral("progressive"), count, true, [](int i) {
+        return ScannedPage::make(i).scaled(ScannedPage::A4 * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 // Import Files of 16 progressive 600-dpi scans on 8 and on 16 threads:
