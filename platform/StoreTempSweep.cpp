@@ -52,6 +52,17 @@ bool changedBefore(const struct stat &st, const timespec &start)
     return st.st_mtim.tv_nsec < start.tv_nsec;
 }
 
+// Removes the leftover name in folder (named where in the log); true when it
+// went. One already gone is no fault; any other failure is logged and left.
+bool removeLeftover(int folder, const char *name, const QByteArray &where)
+{
+    if (::unlinkat(folder, name, 0) == 0)
+        return true;
+    if (errno != ENOENT)
+        qCWarning(lcPlatform) << "cannot remove the leftover" << where << name << qt_error_string(errno);
+    return false;
+}
+
 } // namespace
 
 StoreTempSweep::StoreTempSweep(const QString &folder)
@@ -130,11 +141,8 @@ int StoreTempSweep::removeTemporariesBeside(const QStringList &files)
             struct stat st;
             if (!entryIs(folder, entry, DT_REG, S_IFREG, &st) || !changedBefore(st, start))
                 return true;
-            if (::unlinkat(folder, entry.d_name, 0) == 0)
+            if (removeLeftover(folder, entry.d_name, it.key()))
                 ++removed;
-            else if (errno != ENOENT)
-                qCWarning(lcPlatform) << "cannot remove the leftover" << it.key() << entry.d_name
-                                      << qt_error_string(errno);
             return true;
         });
     }
@@ -177,10 +185,8 @@ void StoreTempSweep::sweepStorage(const QByteArray &path)
         struct stat page;
         if (::fstatat(folder, file.constData(), &page, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(page.st_mode))
             return true;
-        if (::unlinkat(folder, entry.d_name, 0) == 0)
+        if (removeLeftover(folder, entry.d_name, path))
             ++m_removed;
-        else if (errno != ENOENT)
-            qCWarning(lcPlatform) << "cannot remove the leftover" << path << entry.d_name << qt_error_string(errno);
         return true;
     });
 }
@@ -214,11 +220,8 @@ void StoreTempSweep::sweepBucket(int top, const char *bucket)
         struct stat st;
         if (!isTemporaryName(entry.d_name) || !entryIs(folder, entry, DT_REG, S_IFREG, &st) || !olderThanStart(st))
             return true;
-        if (::unlinkat(folder, entry.d_name, 0) == 0)
+        if (removeLeftover(folder, entry.d_name, bucket))
             ++m_removed;
-        else if (errno != ENOENT)
-            qCWarning(lcPlatform) << "cannot remove the leftover" << bucket << entry.d_name
-                                  << qt_error_string(errno);
         return true;
     });
 }
