@@ -26,12 +26,17 @@ bool IsNonImageFile(const QString &name)
     return !endsWithImageName(name.toLower());
 }
 
+bool IsJpegName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
 QString GetFileType(const QString &name)
 {
-    const QString lower = name.toLower();
-    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+    if (IsJpegName(name))
         return QStringLiteral("jpg");
-    return lower.right(3);
+    return name.toLower().right(3);
 }
 
 } // namespace FileKinds

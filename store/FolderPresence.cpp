@@ -16,6 +16,7 @@
 #include "platform/FileSync.h"
 #include "platform/PageBuckets.h"
 #include "platform/PathFacts.h"
+#include "store/FileKinds.h"
 #include "store/PagePaths.h"
 #include "store/Pages.h"
 
@@ -191,8 +192,7 @@ qint64 ownSize(qint64 fileSize, bool shortcut, const QString &filename)
 {
     if (fileSize <= 0)
         return -1;
-    if (shortcut && !filename.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
-        && !filename.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
+    if (shortcut && !FileKinds::IsJpegName(filename))
         return -1;
     return fileSize;
 }

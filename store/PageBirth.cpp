@@ -141,8 +141,7 @@ std::optional<QString> PageBirth::storageRefusal(RecordId cabinetId)
     // Where deletes and link repair would own no page file (PageFileScope),
     // no page is written either: the cabinet dialog's own refusal says why.
     const QString &path = cabinet->storagePath;
-    const bool parentStep = QDir::fromNativeSeparators(path).split(QLatin1Char('/')).contains(QStringLiteral(".."));
-    if (!QDir::isAbsolutePath(path) || parentStep)
+    if (!PageFileScope::isPlainAbsolute(path))
         return QStringLiteral("The storage path \"%1\" is not an absolute path without \"..\": nothing was saved"
                               " there. Choose the folder again in the cabinet's properties.")
             .arg(path);

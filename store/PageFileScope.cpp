@@ -5,6 +5,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/PathFacts.h"
+#include "store/FileKinds.h"
 
 using PathFacts::isAtOrInside;
 using PathFacts::isInside;
@@ -18,13 +19,12 @@ bool hasParentStep(const QString &path)
     return QDir::fromNativeSeparators(path).split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
-bool isJpegName(const QString &path)
-{
-    const QString lower = path.toLower();
-    return lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"));
-}
-
 } // namespace
+
+bool PageFileScope::isPlainAbsolute(const QString &path)
+{
+    return QDir::isAbsolutePath(path) && !hasParentStep(path);
+}
 
 PageFileScope::PageFileScope()
     : m_dataRaw(QDir::cleanPath(DataFolder::path())),
@@ -63,7 +63,7 @@ QString PageFileScope::storageRoot(const QString &storagePath) const
     if (known != m_roots.constEnd())
         return *known;
     QString root;
-    if (QDir::isAbsolutePath(storagePath) && !hasParentStep(storagePath)) {
+    if (isPlainAbsolute(storagePath)) {
         root = realPath(storagePath);
         if (!root.isEmpty() && placeOf(root) != Place::Allowed)
             root.clear();
@@ -93,7 +93,7 @@ bool PageFileScope::inPageFolders(const QString &path) const
 
 QString PageFileScope::shortcutRefusal(const QString &path) const
 {
-    if (!QDir::isAbsolutePath(path) || hasParentStep(path))
+    if (!isPlainAbsolute(path))
         return QStringLiteral("not a plain absolute path");
     if (isDataFolderFile(path))
         return QStringLiteral("a file of the data folder");
@@ -112,7 +112,7 @@ QString PageFileScope::refusal(const QString &path, const QString &storagePath) 
         return {};
     if (!isInside(real, storageRoot(storagePath)))
         return QStringLiteral("outside the page folders");
-    if (!isJpegName(path) || !isJpegName(real))
+    if (!FileKinds::IsJpegName(path) || !FileKinds::IsJpegName(real))
         return QStringLiteral("not a page image");
     return {};
 }

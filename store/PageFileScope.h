@@ -24,6 +24,10 @@ public:
     // The names of the data folder's own files.
     static const QStringList &dataFolderFileNames();
 
+    // True when path is absolute and has no ".." step: the only paths a
+    // page's file or a storage folder may be named by.
+    static bool isPlainAbsolute(const QString &path);
+
     // Judges an absolute folder as a cabinet's storage path: the data folder
     // itself, a folder holding it, "Pages" or "Thumbs" or a folder in them,
     // and the home folder itself are no place for pages. A folder that does

@@ -189,7 +189,7 @@ QString checkStoragePath(const QString &typed, QString *absolute)
     // could lead elsewhere than through a link), and refused by the rules
     // of what a page may own.
     QString path = absoluteStoragePath(typed);
-    if (!QDir::fromNativeSeparators(path).split(QLatin1Char('/')).contains(QStringLiteral("..")))
+    if (PageFileScope::isPlainAbsolute(path))
         path = QDir::cleanPath(path);
     if (path.size() > MaxStoragePathLength)
         return storagePathTooLongMessage();
